@@ -1,0 +1,235 @@
+// The LTX file loader: line kinds, includes and inheritance lists. See ltx.h.
+#include "internal.h"
+#include "ltx.h"
+#include "platform.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdarg>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Deepest chain of nested includes that is followed.
+constexpr size_t MAX_INCLUDE_DEPTH = 64;
+
+// State of one call of the loader: one file.
+struct file_load_t {
+    ltx_data_t* data;
+    const char* path;                // as shown in messages
+    std::vector<std::string>* chain; // identities of the files being loaded, outermost first
+    ltx_sect_t* current;             // receives name/value lines
+    bool pending;                    // current was made by a header here and is not inserted
+};
+
+int load_file(ltx_data_t* data, const char* path, const char* open_path,
+              std::vector<std::string>& chain);
+
+// Inserts the pending section, if any. False after a duplicate, which is reported and
+// released here.
+bool close_section(file_load_t& load) {
+    if (!load.pending) return true;
+    load.pending = false;
+    if (ltx_insert_sect(load.data, load.current) == 0) return true;
+    std::printf("ERROR: duplicate section '%s' found while loading %s\n", load.current->name,
+                load.path);
+    ltx_destroy_sect(load.current);
+    load.current = load.data->global;
+    return false;
+}
+
+// The drive and directory part of `path`: everything up to its last '\' or '/'.
+std::string directory_prefix(const char* path) {
+    const plat_path_parts_t parts = plat_split_path(path);
+    return std::string(path, std::strlen(path) - parts.fname.size() - parts.ext.size());
+}
+
+// Loads the file that an include directive names, resolved against the including file,
+// unless that would recurse without end.
+void include_file(file_load_t& load, const std::string& name) {
+    const std::string path = directory_prefix(load.path) + name;
+    const std::string open_path = plat_local_path(path.c_str());
+    std::vector<std::string>& chain = *load.chain;
+    if (chain.size() >= MAX_INCLUDE_DEPTH) {
+        std::printf("ERROR: '%s' includes '%s' beyond the limit of %d nested files\n", load.path,
+                    path.c_str(), static_cast<int>(MAX_INCLUDE_DEPTH));
+        return;
+    }
+    if (std::find(chain.begin(), chain.end(), plat_file_identity(open_path.c_str())) != chain.end()) {
+        std::printf("ERROR: '%s' includes '%s', which is already being loaded\n", load.path,
+                    path.c_str());
+        return;
+    }
+    load_file(load.data, path.c_str(), open_path.c_str(), chain);
+}
+
+// The file name of an include directive, or false when `text` is none: "#include", any
+// white space, a quotation mark and at least one character up to the next one or the end.
+bool scan_include(const char* text, std::string& name) {
+    if (std::strncmp(text, "#include", 8) != 0) return false;
+    const char* p = text + 8;
+    while (ltx_is_space(*p)) ++p;
+    if (*p != '"') return false;
+    const char* start = p + 1;
+    const char* end = std::strchr(start, '"');
+    if (!end) end = start + std::strlen(start);
+    if (end == start) return false;
+    name.assign(start, end);
+    return true;
+}
+
+// Resolves the parents of an inheritance list, "b ,c" style, in order.
+void inherit_parents(file_load_t& load, const char* list) {
+    const char* p = list;
+    while (*p) {
+        const char* end = std::strchr(p, ',');
+        if (!end) end = p + std::strlen(p);
+        if (end > p) {
+            const char* last = end;
+            while (last > p + 1 && ltx_is_space(last[-1])) --last;
+            const std::string parent(p, last);
+            if (ltx_sect_t* sect = ltx_find_sect(load.data, parent.c_str()))
+                ltx_inherit_lines(load.current, sect);
+            else
+                std::printf("ERROR: '%s' inherits from unknown section '%s'\n", load.current->name,
+                            parent.c_str());
+        }
+        p = *end ? end + 1 : end;
+    }
+}
+
+// A header "[name]:parents" opens a new section; false after a duplicate.
+bool begin_section(file_load_t& load, const char* text) {
+    if (!close_section(load)) return false;
+    const char* name = text + 1;
+    const char* close = std::strchr(name, ']');
+    const std::string sect_name = close ? std::string(name, close) : std::string(name);
+    load.current = ltx_create_sect(sect_name.c_str());
+    load.pending = true;
+    if (close && close[1] == ':' && close[2] != '\0') inherit_parents(load, close + 2);
+    return true;
+}
+
+// Handles one piece of the file; false when the load must end with a duplicate.
+bool load_piece(file_load_t& load, char* piece) {
+    *const_cast<char*>(ltx_find_eol(piece)) = '\0';
+    char* text = piece;
+    while (ltx_is_space(*text)) ++text;
+    if (*text == '\0') return true;
+    std::string include;
+    if (scan_include(text, include)) {
+        if (!close_section(load)) return false;
+        include_file(load, include);
+        return true;
+    }
+    if (text[0] == '[' && text[1] != '\0' && text[1] != ']') return begin_section(load, text);
+    ltx_add_line_to_sect(load.current, text);
+    return true;
+}
+
+int finish(file_load_t& load, FILE* file, int result) {
+    std::fclose(file);
+    load.chain->pop_back();
+    return result;
+}
+
+int load_file(ltx_data_t* data, const char* path, const char* open_path,
+              std::vector<std::string>& chain) {
+    FILE* file = std::fopen(open_path, "r");
+    if (!file) {
+        ltx_report_errno("Error opening file '%s'", path);
+        return 1;
+    }
+    chain.push_back(plat_file_identity(open_path));
+    file_load_t load{data, path, &chain, data->global, false};
+    char buf[LTX_LINE_BUFFER];
+    for (bool first = true; ltx_read_piece(file, buf) > 0; first = false) {
+        char* piece = buf;
+        if (first && std::memcmp(piece, "\xEF\xBB\xBF", 3) == 0) piece += 3; // UTF-8 mark
+        if (!load_piece(load, piece)) return finish(load, file, 1);
+    }
+    if (std::ferror(file)) {
+        ltx_report_errno("Error reading file '%s'", path);
+        if (load.pending) ltx_destroy_sect(load.current);
+        return finish(load, file, 1);
+    }
+    return finish(load, file, close_section(load) ? 0 : 1);
+}
+
+} // namespace
+
+int ltx_is_space(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+int ltx_is_comment(const char* text) {
+    if (text[0] == ';') return 1;
+    if (text[0] == '/' || text[0] == '-') return text[1] == text[0];
+    return 0;
+}
+
+const char* ltx_find_eol(const char* text) {
+    const char* p = text;
+    while (*p != '\0' && *p != '\r' && *p != '\n' && !ltx_is_comment(p)) ++p;
+    while (p > text && ltx_is_space(p[-1])) --p;
+    return p;
+}
+
+int ltx_add_line_to_sect(ltx_sect_t* sect, const char* text) {
+    const char* end = ltx_find_eol(text);
+    const char* equals = std::strchr(text, '=');
+    const char* name_end = end;
+    const char* value = end;
+    if (equals && equals < end && equals != text) {
+        name_end = equals;
+        while (name_end > text && ltx_is_space(name_end[-1])) --name_end;
+        value = equals + 1;
+        while (value < end && ltx_is_space(*value)) ++value;
+    }
+    const auto name_len = static_cast<uint16_t>(name_end - text);
+    const auto value_len = static_cast<uint16_t>(end - value);
+    ltx_line_t** link = ltx_find_line_ex(sect, text, name_len);
+    if (*link) {
+        ltx_override_line(*link, value, value_len);
+        return 0;
+    }
+    ltx_line_t* line = ltx_create_line(text, name_len, value, value_len);
+    if (ltx_attach_line(sect, link, line) != 0) {
+        std::printf("WARNING: section '%s' holds %u lines already; line '%.*s' left out\n",
+                    sect->name, static_cast<unsigned>(LTX_MAX_LINES), static_cast<int>(name_len),
+                    text);
+        ltx_destroy_line(line);
+    }
+    return 0;
+}
+
+int ltx_load_file(ltx_data_t* data, const char* path) {
+    std::vector<std::string> chain;
+    return load_file(data, path, path, chain);
+}
+
+size_t ltx_read_piece(FILE* file, char (&buf)[LTX_LINE_BUFFER]) {
+    // Filling the buffer with line feeds first tells the piece's length even when it
+    // holds NUL bytes: fgets stops at the first line feed it stores and writes a NUL
+    // after it, while filler line feeds follow the NUL of a piece without one.
+    std::memset(buf, '\n', sizeof buf);
+    if (!std::fgets(buf, sizeof buf, file)) return 0;
+    const void* found = std::memchr(buf, '\n', sizeof buf);
+    if (!found) return sizeof buf - 1;
+    const size_t at = static_cast<size_t>(static_cast<const char*>(found) - buf);
+    if (at + 1 < sizeof buf && buf[at + 1] == '\0') return at + 1;
+    return at - 1;
+}
+
+void ltx_report_errno(const char* format, ...) {
+    const int saved = errno;
+    std::va_list args;
+    va_start(args, format);
+    std::vprintf(format, args);
+    va_end(args);
+    std::fflush(stdout);
+    errno = saved;
+    std::perror("");
+}

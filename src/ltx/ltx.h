@@ -1,0 +1,177 @@
+// ltx.h - the LTX configuration database: a store of sections and lines in fixed-size
+// hash tables, the loader that reads LTX text with includes and section inheritance
+// into it, and condition lists.
+//
+// Ownership in one paragraph: the caller provides an ltx_data_t and keeps it for as
+// long as the database is in use. The database owns `global`, every section inserted
+// into it and the `ordered_sects` array. A section owns its name, its parent-list
+// entries (not the parents), every line in its buckets and its `ordered_lines` array.
+// A line with `inherited` 0 owns its name and value; a line with `inherited` 1 owns
+// neither and shares them with lines of other sections, which stay alive until
+// ltx_clear_data releases the whole database. Nothing here is thread-safe.
+//
+// Every allocation is zero-filled. When memory runs out the program ends with
+// "ERROR: out of memory" on standard error and status 1.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+// ---------------------------------------------------------------------------------
+// Store
+
+inline constexpr int LTX_LINE_BUCKETS = 31;
+inline constexpr int LTX_SECT_BUCKETS = 1231;
+inline constexpr uint16_t LTX_MAX_LINES = 65535;
+
+struct ltx_sect_t;
+
+// One line of a section.
+struct ltx_line_t {
+    ltx_sect_t* sect;        // section holding the line; null until attached
+    ltx_line_t* parent_line; // the parent line an inherited line came from, else null
+    uint16_t inherited;      // 1: shares name and value, owns neither; 0: owns both
+    uint16_t order;          // 1-based position within the section; 0 until attached
+    uint16_t name_len;       // bytes in name
+    uint16_t value_len;      // bytes in value; 0 means no value
+    char* name;              // name_len bytes and a NUL
+    char* value;             // value_len bytes and a NUL, or null when there is no value
+    ltx_line_t* next;        // next line of the same bucket chain
+};
+
+// One entry of a section's parent list, in the order of the ltx_inherit_lines calls.
+struct ltx_parent_t {
+    ltx_sect_t* sect; // the parent (not owned)
+    ltx_parent_t* next;
+};
+
+// One section.
+struct ltx_sect_t {
+    char* name;                                 // owned copy
+    ltx_parent_t* parents;                      // owned entries; null when none
+    uint16_t order;                             // 1-based insertion number; 0 if never inserted
+    uint16_t line_count;                        // lines attached
+    ltx_line_t* line_buckets[LTX_LINE_BUCKETS]; // chain of hash(name) % 31
+    // Built at completion: the lines sorted by `order`, line_count entries, then the
+    // records that keep texts replaced after completion alive (see ltx_override_line),
+    // then a null entry. Lines attached after completion are added in their place.
+    ltx_line_t** ordered_lines;
+    ltx_sect_t* next; // next section of the same bucket chain
+};
+
+// The database. Caller-provided storage; see the ownership paragraph above.
+struct ltx_data_t {
+    uint32_t sect_count;                        // sections inserted
+    ltx_sect_t* global;                         // the built-in section "GLOBAL", never inserted
+    ltx_sect_t* sect_buckets[LTX_SECT_BUCKETS]; // chain of hash(name) % 1231
+    ltx_sect_t** ordered_sects;                 // built by ltx_complete_data, sect_count entries
+};
+
+// Hashes at most `len` bytes of `name` (len >= 1), stopping early at a NUL. Bytes are
+// sign-extended. ltx_hash("abc", 3) == 0x000190A3.
+uint32_t ltx_hash(const char* name, int32_t len);
+
+// qsort comparisons of two ltx_line_t* / ltx_sect_t* entries by `order`.
+int ltx_cmp_line(const void* a, const void* b);
+int ltx_cmp_sect(const void* a, const void* b);
+
+// A new unattached line owning copies of name (name_len bytes) and value (value_len
+// bytes; no value when value is null or value_len is 0). Neither text need end in NUL.
+ltx_line_t* ltx_create_line(const char* name, uint16_t name_len, const char* value,
+                            uint16_t value_len);
+
+// A new unattached line that shares both texts of `line`; it owns neither.
+ltx_line_t* ltx_create_inherited_line(ltx_line_t* line);
+
+// Replaces the value of `line` with a copy of value_len bytes of `value` (no value when
+// null or 0). An inherited line first gets its own copy of its name and stops sharing.
+// The line keeps its order and place. In a section that is already complete, other
+// sections may share the old value, so it is kept alive until the section is destroyed.
+void ltx_override_line(ltx_line_t* line, const char* value, uint16_t value_len);
+
+// Releases a line: its texts when it owns them, then the record.
+void ltx_destroy_line(ltx_line_t* line);
+
+// A new empty section with its own copy of `name`. It is the caller's until
+// ltx_insert_sect accepts it.
+ltx_sect_t* ltx_create_sect(const char* name);
+
+// Builds `ordered_lines`. Called once per section: at insertion, or for GLOBAL by
+// ltx_complete_data.
+void ltx_complete_sect(ltx_sect_t* sect);
+
+// Releases a section, its parent list, all its lines and `ordered_lines`.
+void ltx_destroy_sect(ltx_sect_t* sect);
+
+// The link where the line named by the first `len` bytes of `name` is, or the empty link
+// at its chain's end where a line of that name is to be attached. `name` need not be
+// NUL-terminated after len bytes. The link stays valid until the section changes.
+ltx_line_t** ltx_find_line_ex(ltx_sect_t* sect, const char* name, int32_t len);
+
+// Attaches a new line into the empty link that ltx_find_line_ex returned for its name:
+// line_count grows by one and becomes the line's order. Returns 0, or 1 when the section
+// already holds LTX_MAX_LINES lines; the line is then not attached and stays the caller's.
+int ltx_attach_line(ltx_sect_t* sect, ltx_line_t** link, ltx_line_t* line);
+
+// The section's line of exactly that name, its own or inherited, or null.
+ltx_line_t* ltx_find_line(ltx_sect_t* sect, const char* name);
+
+// Completes the section and inserts it: 0 when inserted (the database owns it now and
+// it gets the next order), 1 when a section of that name is there already; a refused
+// section is completed but stays the caller's, with order 0.
+int ltx_insert_sect(ltx_data_t* data, ltx_sect_t* sect);
+
+// The inserted section of exactly that name, or null. Never returns `global`.
+ltx_sect_t* ltx_find_sect(ltx_data_t* data, const char* name);
+
+// Copies the lines of the completed section `parent` into `child`, sharing their texts.
+// A name the child already holds takes the parent's value in place. Appends the parent
+// to the child's parent list. Lines beyond LTX_MAX_LINES are left out.
+void ltx_inherit_lines(ltx_sect_t* child, ltx_sect_t* parent);
+
+// Empties fresh or cleared storage and creates GLOBAL.
+void ltx_init_data(ltx_data_t* data);
+
+// Completes GLOBAL and builds `ordered_sects`. After this the database is only read.
+void ltx_complete_data(ltx_data_t* data);
+
+// Releases everything and zeroes the record; ltx_init_data must run before reuse.
+void ltx_clear_data(ltx_data_t* data);
+
+// ---------------------------------------------------------------------------------
+// Loader
+
+// 1 when `text` starts with ";", "//" or "--", else 0.
+int ltx_is_comment(const char* text);
+
+// The end of the meaningful text that starts at `text`: the first CR, LF, NUL or comment
+// marker, moved back over white space but never before `text`. "k = 5 ; x" -> after "5".
+const char* ltx_find_eol(const char* text);
+
+// 1 for the six white-space bytes: space, \t, \n, \v, \f, \r. Never for 0x80-0xFF.
+int ltx_is_space(char c);
+
+// Adds the name/value line `text` (no leading white space, some meaningful text) to
+// `sect`, or replaces the value of the section's line of that name. Returns 0. When the
+// section is full, the line is left out with a "WARNING: " line on standard output.
+int ltx_add_line_to_sect(ltx_sect_t* sect, const char* text);
+
+// Loads the LTX file at `path`, with its includes, into the database. Returns 0 when the
+// file was read to its end and all its sections went in; 1 when it could not be opened or
+// read, or one of its sections was a duplicate. Problems are printed where they are found.
+int ltx_load_file(ltx_data_t* data, const char* path);
+
+// The size of the line buffer of the loader and the rewriter: one read takes at most
+// LTX_LINE_BUFFER - 1 bytes.
+inline constexpr int LTX_LINE_BUFFER = 1000;
+
+// Reads the next piece of `file` as fgets with a count of LTX_LINE_BUFFER does: up to and
+// including a line feed, or LTX_LINE_BUFFER - 1 bytes. Stores it NUL-terminated in `buf`
+// and returns its length in bytes, NUL bytes inside the piece included; 0 at the end of
+// the file or on a read error (tell them apart with ferror).
+size_t ltx_read_piece(FILE* file, char (&buf)[LTX_LINE_BUFFER]);
+
+// Prints the printf-style message on standard output without a line end, flushes it,
+// then the system's text for the current errno through perror with an empty prefix,
+// which ends the line; so a terminal shows "Error opening file 'x.ltx'No such file...".
+void ltx_report_errno(const char* format, ...);

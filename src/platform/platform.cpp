@@ -1,0 +1,192 @@
+// Operating-system services; see platform.h for what each function promises.
+#include "platform.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#ifdef _WIN32
+#include <io.h>
+#include <stdlib.h>
+#else
+#include <dirent.h>
+#include <fcntl.h>
+#include <glob.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+bool is_separator(char c) { return c == '\\' || c == '/'; }
+
+char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+#ifndef _WIN32
+bool path_exists(const std::string& path) {
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0;
+}
+
+// The entry of `folder` that `name` means: an exact match, else the first entry in byte
+// order that equals it ignoring ASCII case, else `name` itself.
+std::string match_entry(const std::string& folder, const std::string& name) {
+    if (path_exists(folder + name)) return name;
+    DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir) return name;
+    std::string best;
+    bool found = false;
+    while (const dirent* entry = readdir(dir)) {
+        const char* candidate = entry->d_name;
+        if (plat_strcmpi(candidate, name.c_str()) != 0) continue;
+        if (!found || std::strcmp(candidate, best.c_str()) < 0) best = candidate;
+        found = true;
+    }
+    closedir(dir);
+    return found ? best : name;
+}
+
+bool has_wildcard(const char* text) { return std::strpbrk(text, "*?") != nullptr; }
+
+// glob(3) reads '[', ']' and '\' as pattern syntax; escape them so only '*' and '?' act.
+std::string escape_for_glob(const char* text) {
+    std::string out;
+    for (const char* p = text; *p; ++p) {
+        if (*p == '[' || *p == ']' || *p == '\\') out += '\\';
+        out += *p;
+    }
+    return out;
+}
+#endif
+
+} // namespace
+
+plat_path_parts_t plat_split_path(const char* path) {
+    plat_path_parts_t parts;
+    const char* rest = path;
+    if (path[0] != '\0' && path[1] == ':') {
+        parts.drive.assign(path, 2);
+        rest = path + 2;
+    }
+    const char* name = rest;
+    for (const char* p = rest; *p; ++p)
+        if (is_separator(*p)) name = p + 1;
+    parts.dir.assign(rest, name);
+    const char* dot = std::strrchr(name, '.');
+    if (dot) {
+        parts.fname.assign(name, dot);
+        parts.ext.assign(dot);
+    } else {
+        parts.fname.assign(name);
+    }
+    return parts;
+}
+
+int plat_strcmpi(const char* a, const char* b) {
+#ifdef _WIN32
+    return _strcmpi(a, b);
+#else
+    for (;; ++a, ++b) {
+        const unsigned char ca = static_cast<unsigned char>(ascii_lower(*a));
+        const unsigned char cb = static_cast<unsigned char>(ascii_lower(*b));
+        if (ca != cb || ca == 0) return ca - cb;
+    }
+#endif
+}
+
+int plat_rename_noreplace(const char* from, const char* to) {
+#ifdef _WIN32
+    // The Windows runtime's rename already refuses an existing target.
+    return std::rename(from, to) == 0 ? 0 : -1;
+#else
+#ifdef RENAME_NOREPLACE
+    if (renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return -1;
+#endif
+    // The file system lacks an atomic no-replace rename: a hard link refuses an existing
+    // target just as well.
+    if (link(from, to) == 0) {
+        if (unlink(from) == 0) return 0;
+        const int saved = errno;
+        unlink(to);
+        errno = saved;
+        return -1;
+    }
+    if (errno == EEXIST || errno == ENOENT || errno == EACCES || errno == ENAMETOOLONG)
+        return -1;
+    // No hard links here either: check for the target, then rename.
+    if (path_exists(to)) {
+        errno = EEXIST;
+        return -1;
+    }
+    return std::rename(from, to) == 0 ? 0 : -1;
+#endif
+}
+
+std::vector<std::string> plat_expand_args(int argc, char** argv) {
+    std::vector<std::string> args;
+    for (int i = 0; i < argc; ++i) {
+#ifndef _WIN32
+        if (i > 0 && has_wildcard(argv[i])) {
+            glob_t found;
+            const std::string pattern = escape_for_glob(argv[i]);
+            if (glob(pattern.c_str(), 0, nullptr, &found) == 0) {
+                std::vector<std::string> names(found.gl_pathv, found.gl_pathv + found.gl_pathc);
+                globfree(&found);
+                std::sort(names.begin(), names.end());
+                args.insert(args.end(), names.begin(), names.end());
+                continue;
+            }
+            globfree(&found);
+        }
+#endif
+        args.emplace_back(argv[i]);
+    }
+    return args;
+}
+
+std::string plat_local_path(const char* path) {
+#ifdef _WIN32
+    return path;
+#else
+    std::string written(path);
+    std::replace(written.begin(), written.end(), '\\', '/');
+    if (written.empty() || path_exists(written)) return written;
+    std::string resolved;
+    size_t start = 0;
+    if (written[0] == '/') {
+        resolved = "/";
+        start = 1;
+    }
+    while (start <= written.size()) {
+        size_t end = written.find('/', start);
+        if (end == std::string::npos) end = written.size();
+        const std::string component = written.substr(start, end - start);
+        if (component.empty() || component == "." || component == "..")
+            resolved += component;
+        else
+            resolved += match_entry(resolved, component);
+        if (end == written.size()) break;
+        resolved += '/';
+        start = end + 1;
+    }
+    return resolved;
+#endif
+}
+
+std::string plat_file_identity(const char* path) {
+#ifdef _WIN32
+    char* full = _fullpath(nullptr, path, 0);
+    std::string id = full ? full : path;
+    std::free(full);
+    for (char& c : id) c = c == '/' ? '\\' : ascii_lower(c);
+    return id;
+#else
+    char* real = realpath(path, nullptr);
+    std::string id = real ? real : path;
+    std::free(real);
+    return id;
+#endif
+}
