@@ -175,3 +175,32 @@ size_t ltx_read_piece(FILE* file, char (&buf)[LTX_LINE_BUFFER]);
 // then the system's text for the current errno through perror with an empty prefix,
 // which ends the line; so a terminal shows "Error opening file 'x.ltx'No such file...".
 void ltx_report_errno(const char* format, ...);
+
+// ---------------------------------------------------------------------------------
+// Condition lists
+
+// One entry of a condition list such as "{+a} sect_x, {+b} sect_y, sect_z". A list is
+// referred to by its first entry; the empty list is null. The list owns every entry and
+// both texts of each; the caller owns the list and releases it with ltx_destroy_condlist.
+struct ltx_condlist_t {
+    char* condition;      // owned; the text between the braces, kept as written; null
+                          // for the unconditional entry
+    char* value;          // owned; the section name, never null
+    ltx_condlist_t* next; // following entry, or null
+};
+
+// Parses `text` into a new list: one conditional entry for each "{cond} value," (text
+// before a "{" is skipped, the value is trimmed at both ends), then exactly one
+// unconditional entry, always last, holding the rest of the text less its leading white
+// space. "{+a} x , {+b} y, z" -> {+a: "x"}, {+b: "y"}, {null: "z"}; "{+a} x, {+b} y" ->
+// {+a: "x"}, {null: "{+b} y"}; "" -> {null: ""}. Returns null when `text` is null. The
+// text is neither changed nor referred to afterwards.
+ltx_condlist_t* ltx_create_condlist(const char* text);
+
+// The `value` of the first entry that is unconditional or whose condition equals `name`
+// byte for byte; a null name matches only the unconditional entry. Null only for the empty
+// list. The text belongs to the list and stays valid until ltx_destroy_condlist.
+const char* ltx_find_sect_in_condlist(ltx_condlist_t* list, const char* name);
+
+// Releases every entry of the list and their texts. Does nothing for null.
+void ltx_destroy_condlist(ltx_condlist_t* list);
