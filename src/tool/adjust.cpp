@@ -1,0 +1,388 @@
+// The ammunition adjuster's rewriting of files; see adjust.h.
+#include "adjust.h"
+
+#include "platform.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <string>
+
+const key_slot_t key_table[KEY_COUNT] = {
+    {0, "inv_weight", nullptr}, {0, "k_dist", nullptr},   {0, "k_disp", nullptr},
+    {0, "k_hit", nullptr},      {0, "k_impulse", nullptr}, {0, "k_pierce", nullptr},
+    {0, "impair", nullptr},     {0, "fire_wound_immunity", nullptr},
+};
+
+namespace {
+
+// Room each stored line keeps beyond its text for an in-place rewrite.
+constexpr size_t LINE_SPARE = 100;
+constexpr int32_t LINES_STEP = 40;
+// Values closer than this to base x factor are left as they are.
+constexpr double TOLERANCE = 0.0001;
+
+// The multiplier section, looked up on first use and kept once found.
+ltx_sect_t* cfgsect_p = nullptr;
+
+// The result buffer of get_fname.
+std::string fname;
+
+void* checked(void* block) {
+    if (!block) {
+        std::fputs("ERROR: out of memory\n", stderr);
+        std::exit(1);
+    }
+    return block;
+}
+
+char* copy_text(const char* text, size_t len) {
+    auto* copy = static_cast<char*>(checked(std::malloc(len + 1)));
+    std::memcpy(copy, text, len);
+    copy[len] = '\0';
+    return copy;
+}
+
+std::string format_number(const char* format, double value) {
+    char buf[512]; // "%.4f" of the largest double needs 315 characters
+    const int n = std::snprintf(buf, sizeof buf, format, value);
+    return std::string(buf, n > 0 ? static_cast<size_t>(n) : 0);
+}
+
+// The line end of a stored line as read: CR LF stays CR LF where streams keep it.
+const char* line_end_of(const chunk_line_t& line) {
+    return line.len >= 2 && line.text[line.len - 2] == '\r' && line.text[line.len - 1] == '\n'
+               ? "\r\n"
+               : "\n";
+}
+
+// Replaces everything from `offset` on in the line with `text`, growing it if needed.
+void replace_tail(chunk_line_t& line, size_t offset, const std::string& text) {
+    const size_t len = offset + text.size();
+    if (len + 1 > line.cap) {
+        line.cap = len + 1 + LINE_SPARE;
+        line.text = static_cast<char*>(checked(std::realloc(line.text, line.cap)));
+    }
+    std::memcpy(line.text + offset, text.data(), text.size());
+    line.text[len] = '\0';
+    line.len = len;
+}
+
+// The decimal exponent of the leading digit of a number's text, for values beyond even
+// double range: positive means huge, otherwise tiny.
+long long decimal_magnitude(const char* first, const char* last) {
+    const char* p = first;
+    if (*p == '-') ++p;
+    while (p < last && *p == '0') ++p;
+    const char* digits = p;
+    while (p < last && *p >= '0' && *p <= '9') ++p;
+    long long magnitude = p - digits;
+    if (magnitude == 0 && p < last && *p == '.')
+        for (++p; p < last && *p == '0'; ++p) --magnitude;
+    while (p < last && *p != 'e' && *p != 'E') ++p;
+    if (p == last) return magnitude;
+    ++p;
+    const bool negative = *p == '-';
+    if (*p == '+' || *p == '-') ++p;
+    long long exponent = 0;
+    for (; p < last && exponent < 1000000000; ++p) exponent = exponent * 10 + (*p - '0');
+    return magnitude + (negative ? -exponent : exponent);
+}
+
+// Length of the decimal number at `p`: sign, digits with an optional point, optional
+// exponent; 0 when there is none.
+size_t number_length(const char* p) {
+    const char* q = p;
+    if (*q == '+' || *q == '-') ++q;
+    size_t digits = 0;
+    while (*q >= '0' && *q <= '9') ++q, ++digits;
+    if (*q == '.') {
+        ++q;
+        while (*q >= '0' && *q <= '9') ++q, ++digits;
+    }
+    if (digits == 0) return 0;
+    if (*q == 'e' || *q == 'E') {
+        const char* e = q + 1;
+        if (*e == '+' || *e == '-') ++e;
+        if (*e >= '0' && *e <= '9') {
+            while (*e >= '0' && *e <= '9') ++e;
+            q = e;
+        }
+    }
+    return static_cast<size_t>(q - p);
+}
+
+void write_lines(const chunk_t* chunk, FILE* out) {
+    for (int32_t i = 0; i < chunk->line_count; ++i)
+        std::fwrite(chunk->lines[i].text, 1, chunk->lines[i].len, out);
+}
+
+// Whether the section is scaled: its class, own or inherited, is "AMMO" or it has none.
+bool is_ammo(ltx_sect_t* sect) {
+    const ltx_line_t* cls = ltx_find_line(sect, "class");
+    return !cls || (cls->value && std::strcmp(cls->value, "AMMO") == 0);
+}
+
+// The value of `line` as a number; false, with a warning, when it is none.
+bool line_number(const ltx_line_t* line, const chunk_t* chunk, float* value) {
+    if (line->value && read_number(line->value, value)) return true;
+    std::printf("WARNING: %s in section [%s] is not a number\n", line->name, chunk->sect_name);
+    return false;
+}
+
+// Scales one key of the chunk. False when the section lacks the key's line, which ends
+// the scaling of this chunk.
+bool scale_key(key_slot_t& slot, chunk_t* chunk, ltx_sect_t* sect) {
+    const ltx_line_t* factor_line = ltx_find_line(cfgsect_p, slot.key);
+    float factor;
+    if (!factor_line || !factor_line->value || !read_number(factor_line->value, &factor))
+        return true;
+    const ltx_line_t* current_line = ltx_find_line(sect, slot.key);
+    if (!current_line) {
+        std::printf("WARNING: %s not found in section [%s]\n", slot.key, chunk->sect_name);
+        return false;
+    }
+    float current;
+    if (!line_number(current_line, chunk, &current)) return true;
+    const std::string base_name = std::string("old_") + slot.key;
+    const ltx_line_t* base_line = ltx_find_line(sect, base_name.c_str());
+    float base = current;
+    if (base_line && !line_number(base_line, chunk, &base)) return true;
+
+    const double value = static_cast<double>(base) * static_cast<double>(factor);
+    if (!(std::fabs(value - static_cast<double>(current)) > TOLERANCE)) return true;
+    std::printf("Changing [%s]->%s from %.4f to %.4f\n", sect->name, slot.key,
+                static_cast<double>(current), value);
+
+    chunk_line_t& line = chunk->lines[slot.line_no];
+    const char* eol = line_end_of(line);
+    const size_t offset = static_cast<size_t>(slot.val_pos - line.text);
+    std::string text = format_number(" %.4f", value) + eol;
+    const size_t value_end = offset + text.size();
+    if (!base_line) {
+        std::string padded = base_name; // "%-15s": padded, never cut
+        if (padded.size() < 15) padded.resize(15, ' ');
+        text += padded + format_number(" = %.4f", static_cast<double>(base)) + eol;
+    }
+    replace_tail(line, offset, text);
+    slot.val_pos = line.text + value_end;
+    return true;
+}
+
+// The name of a header line (leading white space skipped), or false when the line is
+// none: "[" and at least one character other than "]". The name runs to the first "]"
+// or to the end of the line's text, line end included.
+bool header_name(const char* text, std::string& name) {
+    while (ltx_is_space(*text)) ++text;
+    if (text[0] != '[' || text[1] == '\0' || text[1] == ']') return false;
+    const char* start = text + 1;
+    const char* end = std::strchr(start, ']');
+    name = end ? std::string(start, end) : std::string(start);
+    return true;
+}
+
+// The rewrite of one file from its open backup to its open new file.
+struct rewrite_t {
+    const char* path;
+    const std::string& backup;
+    FILE* in;
+    FILE* out;
+    ltx_data_t* data;
+    chunk_t* chunk = nullptr;
+    int write_error = 0; // errno of the first failed write, 0 while all went well
+};
+
+void finish_chunk(rewrite_t& rw) {
+    process_chunk(rw.chunk, rw.data, rw.out);
+    destroy_chunk(rw.chunk);
+    rw.chunk = nullptr;
+}
+
+// Whether the new file has taken every byte so far; keeps the first error.
+bool output_ok(rewrite_t& rw) {
+    if (rw.write_error == 0 && std::ferror(rw.out)) rw.write_error = errno ? errno : EIO;
+    return rw.write_error == 0;
+}
+
+// Streams every line from the backup to the new file, a section at a time.
+void copy_lines(rewrite_t& rw) {
+    char buf[LTX_LINE_BUFFER];
+    for (bool first = true; output_ok(rw); first = false) {
+        const size_t len = ltx_read_piece(rw.in, buf);
+        if (len == 0) break;
+        const bool mark = first && len >= 3 && std::memcmp(buf, "\xEF\xBB\xBF", 3) == 0;
+        std::string name;
+        if (header_name(buf + (mark ? 3 : 0), name)) {
+            if (rw.chunk) finish_chunk(rw);
+            rw.chunk = create_chunk(name.c_str());
+        }
+        if (rw.chunk)
+            add_line_to_chunk(rw.chunk, buf, len);
+        else
+            std::fwrite(buf, 1, len, rw.out);
+    }
+    if (rw.chunk && !std::ferror(rw.in) && output_ok(rw)) finish_chunk(rw);
+    if (rw.chunk) destroy_chunk(rw.chunk);
+    rw.chunk = nullptr;
+}
+
+// Closes both files; 0 when the backup was read to its end and every byte reached the
+// new file, else 1 after reporting the first error.
+int close_files(rewrite_t& rw) {
+    const bool read_failed = std::ferror(rw.in) != 0;
+    const int read_error = errno;
+    std::fclose(rw.in);
+    if (output_ok(rw) && std::fflush(rw.out) != 0) rw.write_error = errno ? errno : EIO;
+    if (std::fclose(rw.out) != 0 && rw.write_error == 0) rw.write_error = errno ? errno : EIO;
+    if (read_failed) {
+        errno = read_error;
+        ltx_report_errno("Error reading file %s", rw.backup.c_str());
+        return 1;
+    }
+    if (rw.write_error == 0) return 0;
+    errno = rw.write_error;
+    ltx_report_errno("Error writing file %s", rw.path);
+    return 1;
+}
+
+// Puts the user's file back after a failed rewrite: the backup returns to its own path.
+void restore_file(const char* path, const std::string& backup) {
+    std::remove(path);
+    if (plat_rename_noreplace(backup.c_str(), path) != 0)
+        ltx_report_errno("Error renaming %s to %s", backup.c_str(), path);
+}
+
+} // namespace
+
+chunk_t* create_chunk(const char* sect_name) {
+    auto* chunk = static_cast<chunk_t*>(checked(std::calloc(1, sizeof(chunk_t))));
+    chunk->sect_name = copy_text(sect_name, std::strlen(sect_name));
+    chunk->line_cap = LINES_STEP;
+    chunk->lines = static_cast<chunk_line_t*>(checked(std::calloc(LINES_STEP, sizeof(chunk_line_t))));
+    return chunk;
+}
+
+void add_line_to_chunk(chunk_t* chunk, const char* line, size_t len) {
+    if (chunk->line_count == chunk->line_cap) {
+        chunk->line_cap += LINES_STEP;
+        chunk->lines = static_cast<chunk_line_t*>(checked(
+            std::realloc(chunk->lines, static_cast<size_t>(chunk->line_cap) * sizeof(chunk_line_t))));
+    }
+    chunk_line_t& stored = chunk->lines[chunk->line_count++];
+    stored.cap = len + 1 + LINE_SPARE;
+    stored.text = static_cast<char*>(checked(std::malloc(stored.cap)));
+    std::memcpy(stored.text, line, len);
+    stored.text[len] = '\0';
+    stored.len = len;
+}
+
+void destroy_chunk(chunk_t* chunk) {
+    for (int32_t i = 0; i < chunk->line_count; ++i) std::free(chunk->lines[i].text);
+    std::free(chunk->lines);
+    std::free(chunk->sect_name);
+    std::free(chunk);
+}
+
+char* ptr2_val4_key(char* line, const char* key) {
+    const char* end = ltx_find_eol(line);
+    char* p = line;
+    while (ltx_is_space(*p)) ++p;
+    if (p >= end) return nullptr;
+    const size_t key_len = std::strlen(key);
+    if (std::strncmp(p, key, key_len) != 0) return nullptr;
+    const char* after = p + key_len;
+    if (after < end && !ltx_is_space(*after) && *after != '=') return nullptr;
+    char* equals = std::strchr(p, '=');
+    return equals ? equals + 1 : nullptr;
+}
+
+void process_chunk(chunk_t* chunk, ltx_data_t* data, FILE* out) {
+    key_slot_t slots[KEY_COUNT];
+    std::memcpy(slots, key_table, sizeof slots);
+    ltx_sect_t* sect = ltx_find_sect(data, chunk->sect_name);
+    if (!sect) {
+        std::printf("WARNING: can't find section [%s]\n", chunk->sect_name);
+    } else if (is_ammo(sect)) {
+        for (int32_t i = 1; i < chunk->line_count; ++i)
+            for (key_slot_t& slot : slots)
+                if (char* pos = ptr2_val4_key(chunk->lines[i].text, slot.key)) {
+                    slot.val_pos = pos;
+                    slot.line_no = i;
+                }
+        if (!cfgsect_p) cfgsect_p = ltx_find_sect(data, "setting_multipliers");
+        if (!cfgsect_p) {
+            std::puts("ERROR: can't find setting multipliers");
+        } else {
+            for (key_slot_t& slot : slots)
+                if (slot.line_no != 0 && !scale_key(slot, chunk, sect)) break;
+        }
+    }
+    write_lines(chunk, out);
+}
+
+int modify_file(const char* path, ltx_data_t* data) {
+    const std::string backup = std::string(path) + ".bak";
+    if (plat_rename_noreplace(path, backup.c_str()) != 0) {
+        ltx_report_errno("Error renaming %s to %s", path, backup.c_str());
+        return 1;
+    }
+    FILE* in = std::fopen(backup.c_str(), "r");
+    if (!in) {
+        ltx_report_errno("Error opening file %s", backup.c_str());
+        restore_file(path, backup);
+        return 1;
+    }
+    FILE* out = std::fopen(path, "w");
+    if (!out) {
+        ltx_report_errno("Error opening file %s", path);
+        std::fclose(in);
+        restore_file(path, backup);
+        return 1;
+    }
+    rewrite_t rw{path, backup, in, out, data};
+    copy_lines(rw);
+    if (close_files(rw) == 0) return 0;
+    restore_file(path, backup);
+    return 1;
+}
+
+const char* get_fname(const char* path) {
+    fname = plat_split_path(path).fname;
+    return fname.c_str();
+}
+
+std::string make_config_path(const char* argv0) {
+    // Only a dot of the file name starts an extension: "./ammo_adjust" reads
+    // "./ammo_adjust.ltx", not ".ltx".
+    std::string config(argv0);
+    const size_t name = config.find_last_of("\\/:") + 1; // npos + 1 == 0
+    const size_t dot = config.rfind('.');
+    if (dot != std::string::npos && dot >= name) config.erase(dot);
+    return config + ".ltx";
+}
+
+bool read_number(const char* text, float* value) {
+    while (ltx_is_space(*text)) ++text;
+    const size_t len = number_length(text);
+    if (len == 0) return false;
+    const char* first = text + (*text == '+' ? 1 : 0);
+    const char* last = text + len;
+    float result = 0;
+    const std::errc error = std::from_chars(first, last, result).ec;
+    if (error == std::errc::result_out_of_range) {
+        // Beyond float range: overflow gives infinity and underflow zero, as strtof does.
+        double wide = 0;
+        if (std::from_chars(first, last, wide).ec == std::errc())
+            result = static_cast<float>(wide);
+        else
+            result = decimal_magnitude(first, last) > 0 ? std::numeric_limits<float>::infinity() : 0.0f;
+        if (*first == '-') result = -std::fabs(result);
+    } else if (error != std::errc()) {
+        return false;
+    }
+    *value = result;
+    return true;
+}

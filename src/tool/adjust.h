@@ -1,0 +1,89 @@
+// adjust.h - the ammunition adjuster: rewrites LTX files with eight ammunition
+// parameters of each ammunition section scaled by the factors of the section
+// "setting_multipliers", recording each base value in an "old_" line.
+//
+// A file is rewritten by streaming: it is renamed to FILE.bak, the backup is read line
+// by line, and each section's lines are gathered into one chunk, scaled and written to a
+// new FILE. All values come from the database loaded before; rewriting never changes it.
+// Nothing here is reentrant: get_fname and process_chunk keep run-wide static state.
+#pragma once
+
+#include "ltx.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+// One of the eight parameters that are scaled, with where a chunk holds it.
+struct key_slot_t {
+    int32_t line_no;  // index of the chunk line holding the key's value; 0 when none
+    const char* key;  // the parameter's name
+    char* val_pos;    // in that line's text: just after its first "="; null when none
+};
+
+inline constexpr int KEY_COUNT = 8;
+
+// The keys in the order in which they are examined, reported and rewritten.
+extern const key_slot_t key_table[KEY_COUNT];
+
+// One stored line of a chunk: the bytes exactly as read (NUL bytes included), with
+// room to grow when a value is rewritten in place.
+struct chunk_line_t {
+    char* text;  // len bytes, a NUL, and spare room: cap bytes in all; owned
+    size_t len;  // bytes of the line, its line end included
+    size_t cap;  // bytes allocated for text
+};
+
+// One section of a file as the file holds it: its header line and every line after it
+// up to the next header or the end of the file.
+struct chunk_t {
+    char* sect_name;       // owned copy of the name from the header line
+    int32_t line_count;    // stored lines; line 0 is the header
+    int32_t line_cap;      // entries `lines` can hold; grows by 40
+    chunk_line_t* lines;   // owned, in file order
+};
+
+// A new empty chunk that owns a copy of `sect_name`; the caller frees it with
+// destroy_chunk.
+chunk_t* create_chunk(const char* sect_name);
+
+// Stores a copy of the `len` bytes of `line` at the end of the chunk, with 100 spare
+// bytes for an in-place rewrite.
+void add_line_to_chunk(chunk_t* chunk, const char* line, size_t len);
+
+// Frees the chunk with its name and every line.
+void destroy_chunk(chunk_t* chunk);
+
+// The position just after the first "=" of `line` when the line holds the value of
+// `key`: its name, after leading white space, is exactly `key` (followed by white space,
+// "=" or the end of the meaningful text). Null otherwise.
+//   ptr2_val4_key("  k_hit = 1.2", "k_hit") -> " 1.2"
+//   ptr2_val4_key("k_hit_critical = 0", "k_hit") -> null
+char* ptr2_val4_key(char* line, const char* key);
+
+// Scales the key lines of the chunk's section as the database holds it, when its class
+// is "AMMO" or it has none, and writes every line of the chunk to `out`. Reports each
+// change: "Changing [ammo_x]->k_hit from 1.2000 to 1.8000". Write errors are left in
+// the stream's error state for the caller.
+void process_chunk(chunk_t* chunk, ltx_data_t* data, FILE* out);
+
+// Rewrites the file at `path` from the database, keeping the original as path + ".bak".
+// Returns 0, or 1 after printing why; on any failure after the backup was made the
+// incomplete new file is removed and the backup renamed back, so the file stands as it
+// was under its own name.
+int modify_file(const char* path, ltx_data_t* data);
+
+// The file-name part of `path`, without directory and extension ("cfg\\ammo.ltx" ->
+// "ammo"). The text lives in a static buffer that the next call overwrites.
+const char* get_fname(const char* path);
+
+// The configuration path for the tool invoked as `argv0`: the extension of its file name
+// (from the name's last "." on) replaced by ".ltx", or ".ltx" appended when the file name
+// has no ".". "C:\\mods\\ammo_adjust.exe" -> "C:\\mods\\ammo_adjust.ltx".
+std::string make_config_path(const char* argv0);
+
+// Reads the decimal number at the start of `text` (after white space) into `value`, the
+// way "%f" reads a float in the C locale, ignoring what follows: "1.5e" -> 1.5, "0x1A" ->
+// 0. False when the text does not begin with one ("inf", "nan", ".", "-", "").
+bool read_number(const char* text, float* value);
