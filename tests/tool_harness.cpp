@@ -1,0 +1,147 @@
+// Child-process runner and scratch folders for the end-to-end tests.
+#include "tool_harness.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#ifndef _WIN32
+#include <csignal>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+namespace fs = std::filesystem;
+
+namespace {
+
+#ifdef _WIN32
+const char* const TOOL_NAME = "ammo_adjust.exe";
+#else
+const char* const TOOL_NAME = "ammo_adjust";
+#endif
+
+std::string slurp(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+std::vector<std::string> split_words(const char* text) {
+    std::vector<std::string> words;
+    std::istringstream in(text ? text : "");
+    for (std::string word; in >> word;) words.push_back(word);
+    return words;
+}
+
+} // namespace
+
+scratch_t::scratch_t() {
+    static std::atomic<unsigned> counter{0};
+    std::random_device seed;
+    const fs::path base = fs::temp_directory_path();
+    do {
+        dir = base / ("ammo_adjust_test_" + std::to_string(seed()) + "_" + std::to_string(counter++));
+    } while (!fs::create_directory(dir));
+    fs::copy_file(AMMO_TOOL_PATH, dir / TOOL_NAME);
+}
+
+scratch_t::~scratch_t() {
+    std::error_code ignored;
+    fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add, ignored);
+    fs::remove_all(dir, ignored);
+}
+
+void scratch_t::write(const std::string& name, const std::string& bytes) const {
+    const fs::path path = dir / name;
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string scratch_t::read(const std::string& name) const {
+    const fs::path path = dir / name;
+    return fs::exists(path) ? slurp(path) : "<missing>";
+}
+
+std::map<std::string, std::string> scratch_t::files() const {
+    std::map<std::string, std::string> found;
+    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+        if (!entry.is_regular_file()) continue;
+        const std::string name = fs::relative(entry.path(), dir).generic_string();
+        if (name != TOOL_NAME) found[name] = slurp(entry.path());
+    }
+    return found;
+}
+
+#ifndef _WIN32
+namespace {
+
+// Reads both pipes to their ends at once, so neither child stream can block on a full pipe.
+void drain(int out_fd, int err_fd, std::string& out, std::string& err) {
+    pollfd fds[2] = {{out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}};
+    std::string* sinks[2] = {&out, &err};
+    int open_count = 2;
+    while (open_count > 0) {
+        if (poll(fds, 2, -1) < 0) break;
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+            char buf[4096];
+            const ssize_t n = read(fds[i].fd, buf, sizeof buf);
+            if (n > 0) {
+                sinks[i]->append(buf, static_cast<size_t>(n));
+            } else {
+                close(fds[i].fd);
+                fds[i].fd = -1;
+                --open_count;
+            }
+        }
+    }
+}
+
+} // namespace
+
+tool_run_t run_tool(const scratch_t& scratch, const std::vector<std::string>& args,
+                    const run_options_t& options, const std::string& argv0) {
+    std::vector<std::string> words = split_words(std::getenv("AMMO_TOOL_WRAPPER"));
+    const std::string tool = (scratch.dir / TOOL_NAME).string();
+    const bool wrapped = !words.empty();
+    words.push_back(wrapped ? tool : argv0);
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+
+    int out_pipe[2], err_pipe[2];
+    if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0) return {};
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(out_pipe[1], 1);
+        dup2(err_pipe[1], 2);
+        close(out_pipe[0]), close(out_pipe[1]), close(err_pipe[0]), close(err_pipe[1]);
+        if (chdir(scratch.dir.c_str()) != 0) _exit(126);
+        if (options.file_size_limit >= 0) {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{static_cast<rlim_t>(options.file_size_limit),
+                               static_cast<rlim_t>(options.file_size_limit)};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        for (const std::string& entry : options.environment) putenv(const_cast<char*>(entry.c_str()));
+        if (wrapped) execvp(argv[0], argv.data());
+        else execv(tool.c_str(), argv.data());
+        _exit(127);
+    }
+    close(out_pipe[1]);
+    close(err_pipe[1]);
+    tool_run_t run;
+    drain(out_pipe[0], err_pipe[0], run.out, run.err);
+    int wait_status = 0;
+    waitpid(pid, &wait_status, 0);
+    run.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
+    return run;
+}
+#endif

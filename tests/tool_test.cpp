@@ -1,0 +1,346 @@
+// End-to-end tests: the real ammo_adjust on real files in a scratch folder, checking the
+// exit status, every byte it prints and every file it leaves behind.
+#include "tool_harness.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using files_t = std::map<std::string, std::string>;
+
+// The bytes of a literal, NUL bytes inside it included.
+template <size_t N> std::string bytes(const char (&text)[N]) { return std::string(text, N - 1); }
+
+// A file that must not exist afterwards.
+const std::string GONE = "<missing>";
+
+const std::string CONFIG = "[setting_multipliers]\n"
+                           "k_hit = 1.5\n"
+                           "k_impulse = 2\n"
+                           "k_pierce = 0\n"
+                           "inv_weight = 1\n";
+
+struct tool_case_t {
+    const char* name;
+    files_t before;                 // ammo_adjust.ltx is CONFIG unless given here
+    std::vector<std::string> args;
+    int status;
+    std::string out;
+    files_t changed;                // files that differ afterwards (GONE: removed)
+    std::string err = "";
+};
+
+#ifdef _WIN32
+const std::string EXISTS = "File exists\n";
+const std::string NO_FILE = "No such file or directory\n";
+#else
+const std::string EXISTS = "File exists\n";
+const std::string NO_FILE = "No such file or directory\n";
+#endif
+
+const tool_case_t CASES[] = {
+    {"a value is scaled and its base recorded after it",
+     {{"a.ltx", "[ammo_x]\nclass = AMMO\nk_hit    = 1.2 ; fast\n"}},
+     {"a.ltx"},
+     0,
+     "Modifying a\nChanging [ammo_x]->k_hit from 1.2000 to 1.8000\n",
+     {{"a.ltx", "[ammo_x]\nclass = AMMO\nk_hit    = 1.8000\nold_k_hit       = 1.2000\n"},
+      {"a.ltx.bak", "[ammo_x]\nclass = AMMO\nk_hit    = 1.2 ; fast\n"}}},
+
+    {"a key written without blanks gets one blank after the equals sign",
+     {{"a.ltx", "[ammo_x]\nk_hit=1.2\n"}},
+     {"a.ltx"},
+     0,
+     "Modifying a\nChanging [ammo_x]->k_hit from 1.2000 to 1.8000\n",
+     {{"a.ltx", "[ammo_x]\nk_hit= 1.8000\nold_k_hit       = 1.2000\n"},
+      {"a.ltx.bak", "[ammo_x]\nk_hit=1.2\n"}}},
+
+    {"keys are rewritten in table order and each base follows its line",
+     {{"a.ltx", "; lead\n[ammo_x]\nk_pierce = 0.5\nk_impulse = 3\ninv_weight = 0.02\n"}},
+     {"a.ltx"},
+     0,
+     "Modifying a\nChanging [ammo_x]->k_impulse from 3.0000 to 6.0000\n"
+     "Changing [ammo_x]->k_pierce from 0.5000 to 0.0000\n",
+     {{"a.ltx", "; lead\n[ammo_x]\nk_pierce = 0.0000\nold_k_pierce    = 0.5000\n"
+                "k_impulse = 6.0000\nold_k_impulse   = 3.0000\ninv_weight = 0.02\n"},
+      {"a.ltx.bak", "; lead\n[ammo_x]\nk_pierce = 0.5\nk_impulse = 3\ninv_weight = 0.02\n"}}},
+
+    {"a factor of one changes nothing",
+     {{"ammo_adjust.ltx", "[setting_multipliers]\nk_hit = 1\nk_dist = 1\n"},
+      {"a.ltx", "[ammo_x]\nk_hit = 1.2\nk_dist = 0.7\n"}},
+     {"a.ltx"},
+     0,
+     "Modifying a\n",
+     {{"a.ltx.bak", "[ammo_x]\nk_hit = 1.2\nk_dist = 0.7\n"}}},
+
+    {"a rerun with the same factors computes from the base and changes nothing",
+     {{"a.ltx", "[ammo_x]\nk_hit = 1.8000\nold_k_hit       = 1.2000\n"}},
+     {"a.ltx"},
+     0,
+     "Modifying a\n",
+     {{"a.ltx.bak", "[ammo_x]\nk_hit = 1.8000\nold_k_hit       = 1.2000\n"}}},
+
+    {"a rerun with a new factor recomputes from the base without a second base line",
+     {{"ammo_adjust.ltx", "[setting_multipliers]\nk_hit = 2\n"},
+      {"a.ltx", "[ammo_x]\nk_hit = 1.8000\nold_k_hit       = 1.2000\n"}},
+     {"a.ltx"},
+     0,
+     "Modifying a\nChanging [ammo_x]->k_hit from 1.8000 to 2.4000\n",
+     {{"a.ltx", "[ammo_x]\nk_hit = 2.4000\nold_k_hit       = 1.2000\n"},
+      {"a.ltx.bak", "[ammo_x]\nk_hit = 1.8000\nold_k_hit       = 1.2000\n"}}},
+
+    {"only sections of class AMMO or without a class are scaled",
+     {{"a.ltx", "[lower]\nclass = ammo\nk_hit = 1\n[empty]\nclass =\nk_hit = 1\n"
+                "[gun]\nclass = WEAPON\nk_hit = 1\n[plain]\nk_hit = 1\n"}},
+     {"a.ltx"},
+     0,
+     "Modifying a\nChanging [plain]->k_hit from 1.0000 to 1.5000\n",
+     {{"a.ltx", "[lower]\nclass = ammo\nk_hit = 1\n[empty]\nclass =\nk_hit = 1\n"
+                "[gun]\nclass = WEAPON\nk_hit = 1\n[plain]\nk_hit = 1.5000\nold_k_hit       = 1.0000\n"},
+      {"a.ltx.bak", "[lower]\nclass = ammo\nk_hit = 1\n[empty]\nclass =\nk_hit = 1\n"
+                    "[gun]\nclass = WEAPON\nk_hit = 1\n[plain]\nk_hit = 1\n"}}},
+
+    {"an inherited class counts while inherited keys and bases are not written",
+     {{"base.ltx", "[ammo_base]\nclass = AMMO\nk_hit = 1\nold_k_impulse = 2\nk_impulse = 5\n"},
+      {"a.ltx", "#include \"base.ltx\"\n[ammo_x]:ammo_base\nk_impulse = 3\n"}},
+     {"a.ltx"},
+     0,
+     "Modifying a\nChanging [ammo_x]->k_impulse from 3.0000 to 4.0000\n",
+     {{"a.ltx", "#include \"base.ltx\"\n[ammo_x]:ammo_base\nk_impulse = 4.0000\n"},
+      {"a.ltx.bak", "#include \"base.ltx\"\n[ammo_x]:ammo_base\nk_impulse = 3\n"}}},
+
+    {"of two lines for one key only the later is rewritten, from the later value",
+     {{"a.ltx", "[ammo_x]\nk_hit = 1\nk_hit = 2\n"}},
+     {"a.ltx"},
+     0,
+     "Modifying a\nChanging [ammo_x]->k_hit from 2.0000 to 3.0000\n",
+     {{"a.ltx", "[ammo_x]\nk_hit = 1\nk_hit = 3.0000\nold_k_hit       = 2.0000\n"},
+      {"a.ltx.bak", "[ammo_x]\nk_hit = 1\nk_hit = 2\n"}}},
+
+    {"a longer name that begins with a key is not that key's line",
+     {{"a.ltx", "[ammo_x]\nk_hit = 1\nk_hit_critical = 0\nk_impulse = 1\n"}},
+     {"a.ltx"},
+     0,
+     "Modifying a\nChanging [ammo_x]->k_hit from 1.0000 to 1.5000\n"
+     "Changing [ammo_x]->k_impulse from 1.0000 to 2.0000\n",
+     {{"a.ltx", "[ammo_x]\nk_hit = 1.5000\nold_k_hit       = 1.0000\nk_hit_critical = 0\n"
+                "k_impulse = 2.0000\nold_k_impulse   = 1.0000\n"},
+      {"a.ltx.bak", "[ammo_x]\nk_hit = 1\nk_hit_critical = 0\nk_impulse = 1\n"}}},
+
+    {"a key line that names no line of the section stops the later keys",
+     {{"a.ltx", "[ammo_x]\nk_hit x = 1\nk_impulse = 1\ninv_weight = 5\n"}},
+     {"a.ltx"},
+     0,
+     "Modifying a\nWARNING: k_hit not found in section [ammo_x]\n",
+     {{"a.ltx.bak", "[ammo_x]\nk_hit x = 1\nk_impulse = 1\ninv_weight = 5\n"}}},
+
+    {"comments, lines without equals sign, headers and lines before them stay",
+     {{"a.ltx", "k_hit = 1\n[ammo_x]\n; k_hit = 1\n  -- k_hit = 1\nk_hit\n"}},
+     {"a.ltx"},
+     0,
+     "Modifying a\n",
+     {{"a.ltx.bak", "k_hit = 1\n[ammo_x]\n; k_hit = 1\n  -- k_hit = 1\nk_hit\n"}}},
+
+    {"a rewritten last line gains a line end, an untouched one does not",
+     {{"a.ltx", "[ammo_x]\nk_hit = 1"}, {"b.ltx", "[ammo_y]\nk_dist = 1"}},
+     {"a.ltx", "b.ltx"},
+     0,
+     "Modifying a\nChanging [ammo_x]->k_hit from 1.0000 to 1.5000\nModifying b\n",
+     {{"a.ltx", "[ammo_x]\nk_hit = 1.5000\nold_k_hit       = 1.0000\n"},
+      {"a.ltx.bak", "[ammo_x]\nk_hit = 1"},
+      {"b.ltx.bak", "[ammo_y]\nk_dist = 1"}}},
+
+    {"a factor of zero zeroes the value and records its base",
+     {{"a.ltx", "[ammo_x]\nk_pierce = 0.00001\nk_pierce_x = 1\n[ammo_y]\nk_pierce = 2\n"}},
+     {"a.ltx"},
+     0,
+     "Modifying a\nChanging [ammo_y]->k_pierce from 2.0000 to 0.0000\n",
+     {{"a.ltx", "[ammo_x]\nk_pierce = 0.00001\nk_pierce_x = 1\n[ammo_y]\nk_pierce = 0.0000\n"
+                "old_k_pierce    = 2.0000\n"},
+      {"a.ltx.bak", "[ammo_x]\nk_pierce = 0.00001\nk_pierce_x = 1\n[ammo_y]\nk_pierce = 2\n"}}},
+
+    {"a named file that holds the multipliers scales them by themselves",
+     {{"ammo_adjust.ltx", "#include \"m.ltx\"\n"},
+      {"m.ltx", "[setting_multipliers]\nk_hit = 2\nk_dist = 1\n"}},
+     {"m.ltx"},
+     1,
+     "ERROR: duplicate section 'setting_multipliers' found while loading m.ltx\nError loading m.ltx\n",
+     {}},
+
+    {"a file that holds the multipliers and is named alone has them scaled",
+     {{"ammo_adjust.ltx", ""}, {"m.ltx", "[setting_multipliers]\nk_hit = 2\nk_dist = 1\n"}},
+     {"m.ltx"},
+     0,
+     "Modifying m\nChanging [setting_multipliers]->k_hit from 2.0000 to 4.0000\n",
+     {{"m.ltx", "[setting_multipliers]\nk_hit = 4.0000\nold_k_hit       = 2.0000\nk_dist = 1\n"},
+      {"m.ltx.bak", "[setting_multipliers]\nk_hit = 2\nk_dist = 1\n"}}},
+
+    {"without multipliers every scaled section reports it and files are copied",
+     {{"ammo_adjust.ltx", "; nothing\n"}, {"a.ltx", "[x]\nk_hit = 1\n[y]\nclass = W\n[z]\n"}},
+     {"a.ltx"},
+     0,
+     "Modifying a\nERROR: can't find setting multipliers\nERROR: can't find setting multipliers\n",
+     {{"a.ltx.bak", "[x]\nk_hit = 1\n[y]\nclass = W\n[z]\n"}}},
+
+    {"a header without its bracket names no section and the warning breaks",
+     {{"a.ltx", "[ammo_x\nk_hit = 1\n"}},
+     {"a.ltx"},
+     0,
+     "Modifying a\nWARNING: can't find section [ammo_x\n]\n",
+     {{"a.ltx.bak", "[ammo_x\nk_hit = 1\n"}}},
+
+    {"an existing backup stops the run and leaves the file alone",
+     {{"a.ltx", "[ammo_x]\nk_hit = 1\n"}, {"a.ltx.bak", "old backup\n"}},
+     {"a.ltx"},
+     1,
+     "Modifying a\nError renaming a.ltx to a.ltx.bakError adjusting a.ltx\n",
+     {},
+     EXISTS},
+
+    {"files before a failed one stay rewritten, later ones are not touched",
+     {{"a.ltx", "[ammo_a]\nk_hit = 1\n"}, {"b.ltx", "[ammo_b]\n"}, {"b.ltx.bak", ""},
+      {"c.ltx", "[ammo_c]\nk_hit = 1\n"}},
+     {"a.ltx", "b.ltx", "c.ltx"},
+     1,
+     "Modifying a\nChanging [ammo_a]->k_hit from 1.0000 to 1.5000\nModifying b\n"
+     "Error renaming b.ltx to b.ltx.bakError adjusting b.ltx\n",
+     {{"a.ltx", "[ammo_a]\nk_hit = 1.5000\nold_k_hit       = 1.0000\n"},
+      {"a.ltx.bak", "[ammo_a]\nk_hit = 1\n"}},
+     EXISTS},
+
+    {"the same file named twice fails to load when it holds a section",
+     {{"a.ltx", "[ammo_x]\nk_hit = 1\n"}},
+     {"a.ltx", "a.ltx"},
+     1,
+     "ERROR: duplicate section 'ammo_x' found while loading a.ltx\nError loading a.ltx\n",
+     {}},
+
+    {"the same file named twice without sections fails at the second rename",
+     {{"a.ltx", "k_hit = 1\n"}},
+     {"a.ltx", "a.ltx"},
+     1,
+     "Modifying a\nModifying a\nError renaming a.ltx to a.ltx.bakError adjusting a.ltx\n",
+     {{"a.ltx.bak", "k_hit = 1\n"}},
+     EXISTS},
+
+    {"a named file loaded first may be included later by another",
+     {{"a.ltx", "[ammo_a]\nk_hit = 1\n"}, {"b.ltx", "#include \"a.ltx\"\n[ammo_b]\n"}},
+     {"a.ltx", "b.ltx"},
+     0,
+     "ERROR: duplicate section 'ammo_a' found while loading a.ltx\n"
+     "Modifying a\nChanging [ammo_a]->k_hit from 1.0000 to 1.5000\nModifying b\n",
+     {{"a.ltx", "[ammo_a]\nk_hit = 1.5000\nold_k_hit       = 1.0000\n"},
+      {"a.ltx.bak", "[ammo_a]\nk_hit = 1\n"},
+      {"b.ltx.bak", "#include \"a.ltx\"\n[ammo_b]\n"}}},
+
+    {"the configuration file must load",
+     {{"ammo_adjust.ltx", GONE}, {"a.ltx", "[ammo_x]\nk_hit = 1\n"}},
+     {"a.ltx"},
+     1,
+     "Error opening file 'ammo_adjust.ltx'Error loading ammo_adjust.ltx\n",
+     {},
+     NO_FILE},
+
+    {"a named file that does not exist ends the run before any change",
+     {{"a.ltx", "[ammo_x]\nk_hit = 1\n"}},
+     {"a.ltx", "missing.ltx"},
+     1,
+     "Error opening file 'missing.ltx'Error loading missing.ltx\n",
+     {},
+     NO_FILE},
+
+    {"no arguments print the usage",
+     {},
+     {},
+     1,
+     "USAGE: ammo_adjust file1 [file2 ...]\n",
+     {}},
+
+    {"CR LF lines stay CR LF, also the lines that are rewritten or added",
+     {{"a.ltx", "[ammo_x]\r\nk_hit = 1.2\r\nk_dist = 1\r\n"}},
+     {"a.ltx"},
+     0,
+     "Modifying a\nChanging [ammo_x]->k_hit from 1.2000 to 1.8000\n",
+     {{"a.ltx", "[ammo_x]\r\nk_hit = 1.8000\r\nold_k_hit       = 1.2000\r\nk_dist = 1\r\n"},
+      {"a.ltx.bak", "[ammo_x]\r\nk_hit = 1.2\r\nk_dist = 1\r\n"}}},
+
+    {"a value or base that is no number is left with a warning, other keys go on",
+     {{"a.ltx", "[ammo_x]\nk_hit = fast\nk_impulse =\nk_pierce = 1\n"
+                "[ammo_y]\nold_k_hit = ?\nk_hit = 1\n"}},
+     {"a.ltx"},
+     0,
+     "Modifying a\nWARNING: k_hit in section [ammo_x] is not a number\n"
+     "WARNING: k_impulse in section [ammo_x] is not a number\n"
+     "Changing [ammo_x]->k_pierce from 1.0000 to 0.0000\n"
+     "WARNING: old_k_hit in section [ammo_y] is not a number\n",
+     {{"a.ltx", "[ammo_x]\nk_hit = fast\nk_impulse =\nk_pierce = 0.0000\nold_k_pierce    = 1.0000\n"
+                "[ammo_y]\nold_k_hit = ?\nk_hit = 1\n"},
+      {"a.ltx.bak", "[ammo_x]\nk_hit = fast\nk_impulse =\nk_pierce = 1\n"
+                    "[ammo_y]\nold_k_hit = ?\nk_hit = 1\n"}}},
+
+    {"a value too long for the spare room is written in full",
+     {{"ammo_adjust.ltx", "[setting_multipliers]\nk_hit = 3e38\n"},
+      {"a.ltx", "[ammo_x]\nk_hit=3e38\n"}},
+     {"a.ltx"},
+     0,
+     "Modifying a\nChanging [ammo_x]->k_hit from 300000000549775575777803994281145270272.0000 to "
+     "90000000329865345768935580290503064154605758764342277102584795732315926953984.0000\n",
+     {{"a.ltx", "[ammo_x]\nk_hit= 90000000329865345768935580290503064154605758764342277102584795732315926953984.0000\n"
+                "old_k_hit       = 300000000549775575777803994281145270272.0000\n"},
+      {"a.ltx.bak", "[ammo_x]\nk_hit=3e38\n"}}},
+
+    {"bytes after a NUL in a line are copied, and a byte order mark is kept",
+     {{"a.ltx", bytes("\xEF\xBB\xBF[ammo_x]\nnote = a\0b\nk_hit = 1\n")}},
+     {"a.ltx"},
+     0,
+     "Modifying a\nChanging [ammo_x]->k_hit from 1.0000 to 1.5000\n",
+     {{"a.ltx", bytes("\xEF\xBB\xBF[ammo_x]\nnote = a\0b\nk_hit = 1.5000\nold_k_hit       = 1.0000\n")},
+      {"a.ltx.bak", bytes("\xEF\xBB\xBF[ammo_x]\nnote = a\0b\nk_hit = 1\n")}}},
+};
+
+void PrintTo(const tool_case_t& c, std::ostream* os) { *os << c.name; }
+
+class tool_cases : public testing::TestWithParam<tool_case_t> {};
+
+TEST_P(tool_cases, prints_and_leaves_exactly_what_is_expected) {
+    const tool_case_t& c = GetParam();
+    scratch_t scratch;
+    files_t expected = c.before;
+    if (!expected.count("ammo_adjust.ltx")) expected["ammo_adjust.ltx"] = CONFIG;
+    for (auto it = expected.begin(); it != expected.end();) {
+        if (it->second == GONE) {
+            it = expected.erase(it);
+            continue;
+        }
+        scratch.write(it->first, it->second);
+        ++it;
+    }
+    for (const auto& [name, bytes] : c.changed) {
+        if (bytes == GONE) expected.erase(name);
+        else expected[name] = bytes;
+    }
+
+    const tool_run_t run = run_tool(scratch, c.args);
+
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(scratch.files(), expected);
+}
+
+std::string case_name(const testing::TestParamInfo<tool_case_t>& info) {
+    std::string name;
+    for (const char* p = info.param.name; *p; ++p)
+        name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(e2e, tool_cases, testing::ValuesIn(CASES), case_name);
+
+} // namespace
