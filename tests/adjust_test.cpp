@@ -1,0 +1,105 @@
+// Unit tests of the adjuster's pieces with logic of their own: key lines, numbers,
+// the configuration path and the file name shown in messages.
+#include "adjust.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+namespace {
+
+TEST(ptr2_val4_key, finds_the_value_of_exactly_the_key) {
+    struct row_t {
+        const char* line;
+        const char* key;
+        const char* value; // text after the first "=", or null for no match
+    };
+    const row_t rows[] = {
+        {"k_hit = 1.2\n", "k_hit", " 1.2\n"},
+        {"   \tk_hit=1.2", "k_hit", "1.2"},
+        {"k_hit\t= 1", "k_hit", " 1"},
+        {"k_hit", "k_hit", nullptr},                          // no "="
+        {"k_hit ; = 5", "k_hit", " 5"},                       // "=" in a comment counts
+        {"k_hit_critical = 0", "k_hit", nullptr},             // a longer name
+        {"k_hitx=1", "k_hit", nullptr},
+        {"k_hi = 1", "k_hit", nullptr},                       // a shorter name
+        {"K_HIT = 1", "k_hit", nullptr},                      // case matters
+        {"; k_hit = 1", "k_hit", nullptr},                    // commented out
+        {"-- k_hit = 1", "k_hit", nullptr},
+        {"   ", "k_hit", nullptr},
+        {"", "k_hit", nullptr},
+        {"k_hit;x = 1", "k_hit", " 1"},                       // name ends at the comment
+        {"old_k_hit = 1", "k_hit", nullptr},
+        {"k_hit x = 1", "k_hit", " 1"},                       // white space after the key
+        {"k_hit = a = b", "k_hit", " a = b"},                 // the first "="
+    };
+    for (const row_t& row : rows) {
+        SCOPED_TRACE(row.line);
+        std::string text = row.line;
+        const char* found = ptr2_val4_key(text.data(), row.key);
+        if (!row.value) {
+            EXPECT_EQ(found, nullptr);
+        } else {
+            ASSERT_NE(found, nullptr);
+            EXPECT_STREQ(found, row.value);
+        }
+    }
+}
+
+TEST(read_number, reads_the_decimal_prefix_as_a_float) {
+    const float inf = std::numeric_limits<float>::infinity();
+    struct row_t {
+        const char* text;
+        bool ok;
+        float value;
+    };
+    const row_t rows[] = {
+        {"1.2", true, 1.2f},     {"  -5", true, -5.0f},   {"+.5x", true, 0.5f},
+        {"3.", true, 3.0f},      {"1.5e", true, 1.5f},    {"1.5e+", true, 1.5f},
+        {"2e3", true, 2000.0f},  {"2E-1", true, 0.2f},    {"0x1A", true, 0.0f},
+        {"1,5", true, 1.0f},     {"\t\v7", true, 7.0f},   {"1e39", true, inf},
+        {"-1e39", true, -inf},   {"1e-50", true, 0.0f},   {"1e999999999999", true, inf},
+        {"inf", false, 0},       {"nan", false, 0},       {".", false, 0},
+        {"-", false, 0},         {"", false, 0},          {"e5", false, 0},
+        {"\xA0" "1", false, 0},  {"- 1", false, 0},
+    };
+    for (const row_t& row : rows) {
+        SCOPED_TRACE(row.text);
+        float value = -99.0f;
+        ASSERT_EQ(read_number(row.text, &value), row.ok);
+        if (row.ok) {
+            EXPECT_EQ(value, row.value);
+        }
+    }
+}
+
+TEST(make_config_path, replaces_the_extension_of_the_tool_name) {
+    const std::pair<const char*, const char*> rows[] = {
+        {"ammo_adjust", "ammo_adjust.ltx"},
+        {"ammo_adjust.exe", "ammo_adjust.ltx"},
+        {"C:\\mods\\ammo_adjust.exe", "C:\\mods\\ammo_adjust.ltx"},
+        {"./ammo_adjust", "./ammo_adjust.ltx"},
+        {"/opt/tools.d/ammo_adjust", "/opt/tools.d/ammo_adjust.ltx"},
+        {"bin\\v1.2\\adjust", "bin\\v1.2\\adjust.ltx"},
+        {"tool.tar.gz", "tool.tar.ltx"},
+        {"C:ammo.exe", "C:ammo.ltx"},
+    };
+    for (const auto& [argv0, config] : rows) EXPECT_EQ(make_config_path(argv0), config) << argv0;
+}
+
+TEST(get_fname, keeps_the_file_name_without_directory_and_extension) {
+    const std::pair<const char*, const char*> rows[] = {
+        {"configs\\weapons/ammo.ltx", "ammo"},
+        {"C:ammo.ltx", "ammo"},
+        {"ammo", "ammo"},
+        {"ammo.tar.ltx", "ammo.tar"},
+        {"dir.d/ammo", "ammo"},
+        {"configs/", ""},
+        {".hidden", ""},
+    };
+    for (const auto& [path, name] : rows) EXPECT_STREQ(get_fname(path), name) << path;
+}
+
+} // namespace
