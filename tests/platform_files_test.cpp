@@ -1,0 +1,96 @@
+// The platform services that act on files: the rename that never replaces, and the
+// expansion of wildcard arguments.
+#include "platform.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A fresh folder that is the working directory while the test runs.
+struct working_dir_t {
+    fs::path dir;
+    fs::path previous = fs::current_path();
+    working_dir_t() {
+        dir = fs::temp_directory_path() / ("ammo_platform_" + std::to_string(std::random_device{}()));
+        fs::create_directories(dir);
+        fs::current_path(dir);
+    }
+    ~working_dir_t() {
+        fs::current_path(previous);
+        fs::remove_all(dir);
+    }
+    static void write(const std::string& name, const std::string& bytes) {
+        fs::create_directories(fs::path(name).parent_path().empty() ? "." : fs::path(name).parent_path());
+        std::ofstream(name, std::ios::binary) << bytes;
+    }
+    static std::string read(const std::string& name) {
+        std::ifstream in(name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+};
+
+TEST(plat_rename_noreplace, moves_a_file_to_a_free_name) {
+    working_dir_t wd;
+    wd.write("a.ltx", "data");
+    ASSERT_EQ(plat_rename_noreplace("a.ltx", "a.ltx.bak"), 0);
+    EXPECT_FALSE(fs::exists("a.ltx"));
+    EXPECT_EQ(wd.read("a.ltx.bak"), "data");
+}
+
+TEST(plat_rename_noreplace, refuses_an_existing_target_and_changes_neither_file) {
+    working_dir_t wd;
+    wd.write("a.ltx", "new");
+    wd.write("a.ltx.bak", "old");
+    errno = 0;
+    EXPECT_EQ(plat_rename_noreplace("a.ltx", "a.ltx.bak"), -1);
+    EXPECT_EQ(errno, EEXIST);
+    EXPECT_EQ(wd.read("a.ltx"), "new");
+    EXPECT_EQ(wd.read("a.ltx.bak"), "old");
+}
+
+TEST(plat_rename_noreplace, reports_a_missing_source) {
+    working_dir_t wd;
+    errno = 0;
+    EXPECT_EQ(plat_rename_noreplace("none.ltx", "none.ltx.bak"), -1);
+    EXPECT_EQ(errno, ENOENT);
+    EXPECT_FALSE(fs::exists("none.ltx.bak"));
+}
+
+TEST(plat_expand_args, expands_star_and_question_mark_only) {
+#ifdef _WIN32
+    GTEST_SKIP() << "on Windows the runtime expands the arguments before main";
+#endif
+    working_dir_t wd;
+    for (const char* name : {"b.ltx", "a.ltx", "ab.ltx", "[x].ltx", "c.txt", "sub/d.ltx"})
+        wd.write(name, "");
+    struct row_t {
+        std::vector<std::string> args;
+        std::vector<std::string> expanded;
+    };
+    const row_t rows[] = {
+        {{"tool", "*.ltx"}, {"tool", "[x].ltx", "a.ltx", "ab.ltx", "b.ltx"}},
+        {{"tool", "?.ltx"}, {"tool", "a.ltx", "b.ltx"}},
+        {{"tool", "sub/*"}, {"tool", "sub/d.ltx"}},
+        {{"tool", "[x]*"}, {"tool", "[x].ltx"}},      // brackets are literal
+        {{"tool", "[ab].ltx"}, {"tool", "[ab].ltx"}}, // no wildcard: unchanged
+        {{"tool", "*.none"}, {"tool", "*.none"}},     // no match: unchanged
+        {{"*", "c.*", "a.ltx"}, {"*", "c.txt", "a.ltx"}}, // argv[0] stays as it is
+    };
+    for (const row_t& row : rows) {
+        SCOPED_TRACE(row.args[1]);
+        std::vector<char*> argv;
+        for (const std::string& arg : row.args) argv.push_back(const_cast<char*>(arg.c_str()));
+        EXPECT_EQ(plat_expand_args(static_cast<int>(argv.size()), argv.data()), row.expanded);
+    }
+}
+
+} // namespace
