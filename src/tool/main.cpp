@@ -19,6 +19,11 @@ int main(int argc, char** argv) {
     const std::string config = make_config_path(args[0].c_str());
     ltx_data_t data;
     ltx_init_data(&data);
+    // Released on every way out, failures included, so nothing is left to leak checks.
+    struct clear_at_exit_t {
+        ltx_data_t* data;
+        ~clear_at_exit_t() { ltx_clear_data(data); }
+    } clear_at_exit{&data};
     if (ltx_load_file(&data, config.c_str()) != 0) {
         std::printf("Error loading %s\n", config.c_str());
         return 1;
@@ -37,6 +42,5 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    ltx_clear_data(&data);
     return 0;
 }
