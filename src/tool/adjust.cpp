@@ -25,7 +25,9 @@ constexpr int32_t LINES_STEP = 40;
 // Values closer than this to base x factor are left as they are.
 constexpr double TOLERANCE = 0.0001;
 
-// The multiplier section, looked up on first use and kept once found.
+// The multiplier section, looked up on first use and kept once found. modify_file
+// forgets it before each file, so that it never outlives the database it points into
+// (a caller may clear one database and rewrite the next file from another).
 ltx_sect_t* cfgsect_p = nullptr;
 
 // The result buffer of get_fname.
@@ -324,6 +326,7 @@ void process_chunk(chunk_t* chunk, ltx_data_t* data, FILE* out) {
 }
 
 int modify_file(const char* path, ltx_data_t* data) {
+    cfgsect_p = nullptr;
     const std::string backup = std::string(path) + ".bak";
     if (plat_rename_noreplace(path, backup.c_str()) != 0) {
         ltx_report_errno("Error renaming %s to %s", path, backup.c_str());

@@ -65,7 +65,9 @@ char* ptr2_val4_key(char* line, const char* key);
 // Scales the key lines of the chunk's section as the database holds it, when its class
 // is "AMMO" or it has none, and writes every line of the chunk to `out`. Reports each
 // change: "Changing [ammo_x]->k_hit from 1.2000 to 1.8000". Write errors are left in
-// the stream's error state for the caller.
+// the stream's error state for the caller. The multiplier section, once found, is kept
+// until the next modify_file call, which forgets it: calls of process_chunk alone must
+// all be given the same database.
 void process_chunk(chunk_t* chunk, ltx_data_t* data, FILE* out);
 
 // Rewrites the file at `path` from the database, keeping the original as path + ".bak".
