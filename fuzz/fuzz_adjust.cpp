@@ -1,0 +1,153 @@
+// The adjuster on an arbitrary file a.ltx with a fixed configuration, in the scratch
+// folder, called the way main calls it. When the file loads, the rewrite succeeds, the
+// backup holds the input byte for byte, and the new file is the input with nothing but
+// key lines rewritten and old_ lines added:
+//   "k_hit = 1.2 ; x\n"  ->  "k_hit = 1.8000\n" "old_k_hit       = 1.2000\n"
+// When it does not load, nothing is written and the file is untouched.
+#include "adjust.h"
+#include "ltx.h"
+#include "support.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// Factors of every kind: one, large, negative, zero, not a number, and a key without any.
+const char* const CONFIG = "[setting_multipliers]\n"
+                           "inv_weight = 1\n"
+                           "k_dist = 1e30\n"
+                           "k_disp = -0.5\n"
+                           "k_hit = 1.5\n"
+                           "k_impulse = 2\n"
+                           "k_pierce = 0\n"
+                           "impair = abc\n";
+
+// The file as the rewriter reads it: pieces up to and including a line feed, or of
+// LTX_LINE_BUFFER - 1 bytes.
+std::vector<std::string> pieces_of(const std::string& text) {
+    std::vector<std::string> pieces;
+    for (size_t at = 0; at < text.size();) {
+        const size_t feed = text.find('\n', at);
+        size_t len = feed == std::string::npos ? text.size() - at : feed + 1 - at;
+        if (len > LTX_LINE_BUFFER - 1) len = LTX_LINE_BUFFER - 1;
+        pieces.push_back(text.substr(at, len));
+        at += len;
+    }
+    return pieces;
+}
+
+// Matches `what` at `pos` of `text`, moving `pos` past it.
+bool take(const std::string& text, size_t& pos, const std::string& what) {
+    if (text.compare(pos, what.size(), what) != 0) return false;
+    pos += what.size();
+    return true;
+}
+
+// Matches a number as "%.4f" writes it ("-12.5000", "inf") at `pos`.
+bool take_number(const std::string& text, size_t& pos) {
+    size_t p = pos;
+    if (p < text.size() && text[p] == '-') ++p;
+    if (take(text, p, "inf")) {
+        pos = p;
+        return true;
+    }
+    const size_t digits = p;
+    while (p < text.size() && text[p] >= '0' && text[p] <= '9') ++p;
+    if (p == digits || !take(text, p, ".")) return false;
+    for (int i = 0; i < 4; ++i, ++p)
+        if (p >= text.size() || text[p] < '0' || text[p] > '9') return false;
+    pos = p;
+    return true;
+}
+
+// The key that the piece's name begins with (after white space), or null.
+const char* key_of(const std::string& piece) {
+    const char* p = piece.c_str();
+    while (ltx_is_space(*p)) ++p;
+    for (const key_slot_t& slot : key_table)
+        if (std::strncmp(p, slot.key, std::strlen(slot.key)) == 0) return slot.key;
+    return nullptr;
+}
+
+// The ends of the rewritten forms of a key piece at `pos`: its text up to and including
+// its first "=", " <number>" and its line end; then perhaps the key's added old_ line.
+std::vector<size_t> rewritten_ends(const std::string& piece, const std::string& out, size_t pos) {
+    const char* key = key_of(piece);
+    const char* equals = std::strchr(piece.c_str(), '=');
+    if (!key || !equals) return {};
+    const std::string eol = piece.size() >= 2 && piece.compare(piece.size() - 2, 2, "\r\n") == 0
+                                ? "\r\n"
+                                : "\n";
+    size_t p = pos;
+    if (!take(out, p, piece.substr(0, static_cast<size_t>(equals - piece.c_str()) + 1) + " ") ||
+        !take_number(out, p) || !take(out, p, eol))
+        return {};
+    std::string base_name = std::string("old_") + key;
+    if (base_name.size() < 15) base_name.resize(15, ' ');
+    size_t q = p;
+    if (take(out, q, base_name + " = ") && take_number(out, q) && take(out, q, eol)) return {p, q};
+    return {p};
+}
+
+// Whether `out` from `pos` on is pieces[i..] with some key pieces rewritten. Every
+// reading of a piece is tried: a rewritten line can begin with the original ("k_hit = 1"
+// at the end of a file becomes "k_hit = 1.5000\n"), and an old_ line after it can be
+// added or the input's own.
+bool matches(const std::vector<std::string>& pieces, size_t i, const std::string& out,
+             size_t pos, std::set<std::pair<size_t, size_t>>& failed) {
+    if (i == pieces.size()) return pos == out.size();
+    if (failed.count({i, pos})) return false;
+    size_t p = pos;
+    if (take(out, p, pieces[i]) && matches(pieces, i + 1, out, p, failed)) return true;
+    for (size_t end : rewritten_ends(pieces[i], out, pos))
+        if (matches(pieces, i + 1, out, end, failed)) return true;
+    failed.insert({i, pos});
+    return false;
+}
+
+void check_rewrite(const std::string& input) {
+    std::string backup, output;
+    fuzz_check(fuzz_read_file("a.ltx.bak", backup), "the backup exists");
+    fuzz_check(backup == input, "the backup holds the input byte for byte");
+    fuzz_check(fuzz_read_file("a.ltx", output), "the new file exists");
+    std::set<std::pair<size_t, size_t>> failed;
+    fuzz_check(matches(pieces_of(input), 0, output, 0, failed),
+               "the new file is the input with key lines rewritten and old_ lines added");
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
+    const std::string input(reinterpret_cast<const char*>(bytes), size);
+    if (input.find("..") != std::string::npos) return -1; // includes stay in the scratch folder
+    fuzz_write_file("ammo_adjust.ltx", CONFIG);
+    fuzz_write_file("a.ltx", input);
+    const std::string dir = fuzz_scratch_dir();
+    const std::string path = dir + "a.ltx";
+
+    ltx_data_t data;
+    ltx_init_data(&data);
+    fuzz_check(ltx_load_file(&data, (dir + "ammo_adjust.ltx").c_str()) == 0, "the configuration loads");
+    if (ltx_load_file(&data, path.c_str()) == 0) {
+        ltx_complete_data(&data);
+        fuzz_check(modify_file(path.c_str(), &data) == 0, "a file that loads is rewritten");
+        check_rewrite(input);
+        fuzz_check(fuzz_list_files() == std::vector<std::string>{"a.ltx", "a.ltx.bak", "ammo_adjust.ltx"},
+                   "the rewrite leaves the file and its backup, nothing else");
+    } else {
+        std::string after;
+        fuzz_check(fuzz_read_file("a.ltx", after) && after == input,
+                   "a file that does not load is untouched");
+        fuzz_check(fuzz_list_files() == std::vector<std::string>{"a.ltx", "ammo_adjust.ltx"},
+                   "a file that does not load gets no backup");
+    }
+    ltx_clear_data(&data);
+    fuzz_clear_scratch();
+    return 0;
+}
