@@ -80,6 +80,22 @@ bool scan_include(const char* text, std::string& name) {
     return true;
 }
 
+// "WARNING: section 's' holds 65535 lines already; line 'k' left out"
+void report_full(const ltx_sect_t* sect, const char* name, uint16_t name_len) {
+    std::printf("WARNING: section '%s' holds %u lines already; line '%.*s' left out\n", sect->name,
+                static_cast<unsigned>(LTX_MAX_LINES), static_cast<int>(name_len), name);
+}
+
+// Reports the lines of `parent` that ltx_inherit_lines left out of a full `child`.
+void report_left_out(ltx_sect_t* child, const ltx_sect_t* parent) {
+    if (child->line_count < LTX_MAX_LINES) return;
+    for (uint16_t i = 0; i < parent->line_count; ++i) {
+        const ltx_line_t* line = parent->ordered_lines[i];
+        if (!*ltx_find_line_ex(child, line->name, line->name_len))
+            report_full(child, line->name, line->name_len);
+    }
+}
+
 // Resolves the parents of an inheritance list, "b ,c" style, in order.
 void inherit_parents(file_load_t& load, const char* list) {
     const char* p = list;
@@ -90,11 +106,13 @@ void inherit_parents(file_load_t& load, const char* list) {
             const char* last = end;
             while (last > p + 1 && ltx_is_space(last[-1])) --last;
             const std::string parent(p, last);
-            if (ltx_sect_t* sect = ltx_find_sect(load.data, parent.c_str()))
+            if (ltx_sect_t* sect = ltx_find_sect(load.data, parent.c_str())) {
                 ltx_inherit_lines(load.current, sect);
-            else
+                report_left_out(load.current, sect);
+            } else {
                 std::printf("ERROR: '%s' inherits from unknown section '%s'\n", load.current->name,
                             parent.c_str());
+            }
         }
         p = *end ? end + 1 : end;
     }
@@ -197,9 +215,7 @@ int ltx_add_line_to_sect(ltx_sect_t* sect, const char* text) {
     }
     ltx_line_t* line = ltx_create_line(text, name_len, value, value_len);
     if (ltx_attach_line(sect, link, line) != 0) {
-        std::printf("WARNING: section '%s' holds %u lines already; line '%.*s' left out\n",
-                    sect->name, static_cast<unsigned>(LTX_MAX_LINES), static_cast<int>(name_len),
-                    text);
+        report_full(sect, text, name_len);
         ltx_destroy_line(line);
     }
     return 0;

@@ -1,0 +1,604 @@
+// The LTX file loader: line kinds, inheritance lists, includes, duplicates, line ends,
+// long lines, and the messages printed on the way, byte for byte.
+#include "ltx.h"
+#include "temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#ifdef _WIN32
+#include <io.h>
+#define dup _dup
+#define dup2 _dup2
+#define close _close
+#define fileno _fileno
+#else
+#include <unistd.h>
+#endif
+
+namespace {
+
+const std::string data_dir = std::string(AMMO_TEST_DATA) + "/loader";
+
+std::string system_text(int error) {
+    return std::string(std::strerror(error)) + "\n";
+}
+
+// The section's lines in their order, from its buckets. Checks the numbering and, for a
+// completed section, that ordered_lines lists the same lines.
+std::vector<const ltx_line_t*> lines_of(const ltx_sect_t* sect) {
+    std::vector<const ltx_line_t*> lines;
+    for (const ltx_line_t* head : sect->line_buckets)
+        for (const ltx_line_t* line = head; line; line = line->next)
+            lines.push_back(line);
+    std::sort(lines.begin(), lines.end(),
+              [](const ltx_line_t* a, const ltx_line_t* b) { return a->order < b->order; });
+    EXPECT_EQ(lines.size(), sect->line_count) << sect->name;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_EQ(lines[i]->order, i + 1) << sect->name;
+        if (sect->ordered_lines) {
+            EXPECT_EQ(sect->ordered_lines[i], lines[i]) << sect->name;
+        }
+    }
+    return lines;
+}
+
+// "{a=1|b}": the lines of a section in order; a line without a value shows its name only.
+std::string dump_sect(const ltx_sect_t* sect) {
+    std::string out = "{";
+    for (const ltx_line_t* line : lines_of(sect)) {
+        if (out.size() > 1)
+            out += '|';
+        out += line->name;
+        if (line->value)
+            out += std::string("=") + line->value;
+    }
+    return out + "}";
+}
+
+// The whole database, one section a line in insertion order, GLOBAL first unless empty:
+// "GLOBAL{g=1}\n[a]{k=5}".
+std::string dump(const ltx_data_t& data) {
+    std::vector<const ltx_sect_t*> sects;
+    for (const ltx_sect_t* head : data.sect_buckets)
+        for (const ltx_sect_t* sect = head; sect; sect = sect->next)
+            sects.push_back(sect);
+    std::sort(sects.begin(), sects.end(),
+              [](const ltx_sect_t* a, const ltx_sect_t* b) { return a->order < b->order; });
+    std::string out;
+    if (data.global->line_count)
+        out = "GLOBAL" + dump_sect(data.global);
+    for (const ltx_sect_t* sect : sects) {
+        if (!out.empty())
+            out += '\n';
+        out.append("[").append(sect->name).append("]").append(dump_sect(sect));
+    }
+    return out;
+}
+
+struct loaded_t {
+    int result;
+    std::string out; // standard output
+    std::string err; // standard error
+};
+
+loaded_t load(ltx_data_t* data, const std::string& path) {
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const int result = ltx_load_file(data, path.c_str());
+    std::string out = testing::internal::GetCapturedStdout();
+    return {result, out, testing::internal::GetCapturedStderr()};
+}
+
+std::string replace_all(std::string text, const std::string& from, const std::string& to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// A load from files written at run time. "main.ltx" is the file loaded; a name ending in
+// "/" makes a folder. In `out`, "{dir}" stands for the folder the files are in.
+struct load_case_t {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> files;
+    int result;
+    std::string dump;
+    std::string out;
+    std::string err;
+};
+
+void check_load(const load_case_t& c) {
+    SCOPED_TRACE(c.what);
+    temp_dir_t dir;
+    for (const auto& [name, bytes] : c.files) {
+        if (name.back() == '/')
+            std::filesystem::create_directories(dir.file(name));
+        else
+            write_file(dir.file(name), bytes);
+    }
+    ltx_data_t data;
+    ltx_init_data(&data);
+    const loaded_t got = load(&data, dir.file("main.ltx"));
+    EXPECT_EQ(got.result, c.result);
+    EXPECT_EQ(dump(data), c.dump);
+    EXPECT_EQ(got.out, replace_all(c.out, "{dir}", dir.path));
+    EXPECT_EQ(got.err, c.err);
+    ltx_complete_data(&data);
+    ltx_clear_data(&data);
+}
+
+void check_loads(const std::vector<load_case_t>& cases) {
+    for (const load_case_t& c : cases)
+        check_load(c);
+}
+
+// One file's text and what loading it gives; a file "x.ltx" holding "[x]" lies beside it.
+struct text_case_t {
+    std::string text;
+    std::string dump;
+    std::string out;
+};
+
+void check_texts(const std::vector<text_case_t>& cases) {
+    for (const text_case_t& c : cases)
+        check_load(
+            {c.text.c_str(), {{"main.ltx", c.text}, {"x.ltx", "[x]\n"}}, 0, c.dump, c.out, ""});
+}
+
+class LtxLoader : public testing::Test {
+  protected:
+    void SetUp() override { ltx_init_data(&data); }
+    void TearDown() override {
+        ltx_complete_data(&data);
+        ltx_clear_data(&data);
+    }
+    ltx_data_t data;
+};
+
+TEST(LtxIsComment, KnowsTheThreeMarkersOnly) {
+    const std::pair<const char*, int> cases[] = {
+        {";", 1},  {"; x", 1}, {"//", 1}, {"--x", 1}, {"/", 0},  {"-", 0},
+        {"/-", 0}, {"-/", 0},  {"", 0},   {"a;", 0},  {" ;", 0},
+    };
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ(ltx_is_comment(text), expected) << text;
+}
+
+TEST(LtxFindEol, EndsTheMeaningfulTextBeforeBreaksMarkersAndTrailingSpace) {
+    const std::pair<const char*, size_t> cases[] = {
+        {"k = 5 ; note", 5}, {"k = a--b", 5}, {"k = a/b", 7},    {"k = -5", 6},
+        {"k = 5\r\n", 5},    {"a\rb", 1},     {"a \t\v\f\r", 1}, {"", 0},
+        {"   ", 0},          {"; all", 0},    {"[a//b]", 2},     {"a\xA0", 2},
+    };
+    for (const auto& [text, length] : cases)
+        EXPECT_EQ(ltx_find_eol(text), text + length) << text;
+}
+
+TEST(LtxIsSpace, TakesTheSixWhiteSpaceBytesAndNoHighByte) {
+    for (int c = 0; c < 256; ++c) {
+        const bool space = c == ' ' || (c >= '\t' && c <= '\r');
+        EXPECT_EQ(ltx_is_space(static_cast<char>(c)), space ? 1 : 0) << c;
+    }
+}
+
+TEST(LtxLoad, ReadsEachKindOfLine) {
+    check_texts({
+        // Comments and the end of the meaningful text.
+        {"k = 5 ; note", "GLOBAL{k=5}", ""},
+        {"k = a--b", "GLOBAL{k=a}", ""},
+        {"k = 1;2", "GLOBAL{k=1}", ""},
+        {"k ; a = b", "GLOBAL{k}", ""},
+        {std::string("k = 1\0x = 2\nj = 3", 17), "GLOBAL{k=1|j=3}", ""}, // NUL ends the text
+        {"k = a//b", "GLOBAL{k=a}", ""},
+        {"k = -5\nm = a/b", "GLOBAL{k=-5|m=a/b}", ""},
+        {"\n  \t \n; c\n// c\n-- c\n \t;c\n", "", ""},
+        // The name/value split.
+        {"k", "GLOBAL{k}", ""},
+        {"k =", "GLOBAL{k}", ""},
+        {"=5", "GLOBAL{=5}", ""},
+        {"a b = c d", "GLOBAL{a b=c d}", ""},
+        {"k = = 5", "GLOBAL{k== 5}", ""},
+        {"k = \"q\" ", "GLOBAL{k=\"q\"}", ""},
+        {"\t k\t=\v\fv\f", "GLOBAL{k=v}", ""},
+        {"k = \xA0"
+         "v\xA0",
+         "GLOBAL{k=\xA0"
+         "v\xA0}",
+         ""}, // bytes above 0x7F are text
+        {"x = 1\ny = 2\nx = 3", "GLOBAL{x=3|y=2}", ""},
+        // Section headers.
+        {"[a", "[a]{}", ""},
+        {"[a--b]:c", "[a]{}", ""},
+        {"[a]x\nk = 1", "[a]{k=1}", ""},
+        {"[a] :b", "[a]{}", ""},
+        {"[ a ]", "[ a ]{}", ""},
+        {"[s]\n[]\n[\nk = 1", "[s]{[]|[|k=1}", ""},
+        {"[a]\nk = 1\n  [b]\nj = 2", "[a]{k=1}\n[b]{j=2}", ""},
+        {"g = 1\n[GLOBAL]\ng = 2", "GLOBAL{g=1}\n[GLOBAL]{g=2}", ""},
+        // Include directives, and lines that only look like them.
+        {"#include \"x.ltx\"", "[x]{}", ""},
+        {"#include\"x.ltx\"", "[x]{}", ""},
+        {"#include \t\"x.ltx\" ignored", "[x]{}", ""},
+        {"#include \"x.ltx", "[x]{}", ""},
+        {"#include \"x.ltx;y\"", "[x]{}", ""},
+        {"#include \"x.ltx -- y\"", "[x]{}", ""},
+        {"  #include \"x.ltx\"", "[x]{}", ""},
+        {"#include \"\"", "GLOBAL{#include \"\"}", ""},
+        {"#include x.ltx", "GLOBAL{#include x.ltx}", ""},
+        {"# include \"x.ltx\"", "GLOBAL{# include \"x.ltx\"}", ""},
+        {"#INCLUDE \"x.ltx\"", "GLOBAL{#INCLUDE \"x.ltx\"}", ""},
+        {"#define X 1", "GLOBAL{#define X 1}", ""},
+    });
+}
+
+TEST(LtxLoad, ResolvesInheritanceLists) {
+    check_texts({
+        {"[b]\nk = b\n[c]\nk = c\nj = c\n[a]:b ,c", "[b]{k=b}\n[c]{k=c|j=c}\n[a]{k=c|j=c}", ""},
+        {"[b]\n[c]\n[a]:b, c", "[b]{}\n[c]{}\n[a]{}",
+         "ERROR: 'a' inherits from unknown section ' c'\n"},
+        {"[b]\n[ c]\nk = 1\n[a]:b, c", "[b]{}\n[ c]{k=1}\n[a]{k=1}", ""},
+        {"[b]\n[c]\n[a]:b, ,c", "[b]{}\n[c]{}\n[a]{}",
+         "ERROR: 'a' inherits from unknown section ' '\n"},
+        {"[b]\nk = 1\n[a]:,b \t ,,b,", "[b]{k=1}\n[a]{k=1}", ""},
+        {"[a]:", "[a]{}", ""},
+        {"[a]:,", "[a]{}", ""},
+        {"[a]:p,q", "[a]{}",
+         "ERROR: 'a' inherits from unknown section 'p'\n"
+         "ERROR: 'a' inherits from unknown section 'q'\n"},
+        {"g = 1\n[x]:GLOBAL", "GLOBAL{g=1}\n[x]{}",
+         "ERROR: 'x' inherits from unknown section 'GLOBAL'\n"},
+        {"[GLOBAL]\nk = 1\n[x]:GLOBAL", "[GLOBAL]{k=1}\n[x]{k=1}", ""},
+        {"[a]:a", "[a]{}", "ERROR: 'a' inherits from unknown section 'a'\n"},
+        {"[a]:b\nk = a\n[b]\nj = b", "[a]{k=a}\n[b]{j=b}",
+         "ERROR: 'a' inherits from unknown section 'b'\n"},
+        // A later parent wins over an earlier one, the section's own text over both, and
+        // each line stays where its first parent put it.
+        {"[a]\nx = a\nk = a\n[b]\nk = b\ny = b\n[c]:a,b",
+         "[a]{x=a|k=a}\n[b]{k=b|y=b}\n[c]{x=a|k=b|y=b}", ""},
+        {"[a]\nx = a\nk = a\n[b]\nk = b\ny = b\n[c]:a,b\nk = c\nz = c",
+         "[a]{x=a|k=a}\n[b]{k=b|y=b}\n[c]{x=a|k=c|y=b|z=c}", ""},
+        // A section inherits through any depth, and from the sections of an included file.
+        {"[a]\nk = 1\n[b]:a\nj = 2\n[c]:b", "[a]{k=1}\n[b]{k=1|j=2}\n[c]{k=1|j=2}", ""},
+        {"#include \"x.ltx\"\n[a]:x", "[x]{}\n[a]{}", ""},
+    });
+}
+
+TEST(LtxLoad, StopsAtADuplicateSectionAndKeepsWhatCameBefore) {
+    const std::string duplicate =
+        "ERROR: duplicate section 'a' found while loading {dir}/main.ltx\n";
+    check_loads({
+        {"second definition closed by a header",
+         {{"main.ltx", "g = 1\n[a]\nk = 1\n[b]\n[a]\nk = 2\nj = 3\n[c]\nm = 1"}},
+         1,
+         "GLOBAL{g=1}\n[a]{k=1}\n[b]{}",
+         duplicate,
+         ""},
+        {"second definition closed by the end of the file",
+         {{"main.ltx", "[a]\n[a]"}},
+         1,
+         "[a]{}",
+         duplicate,
+         ""},
+        {"second definition closed by an include",
+         {{"main.ltx", "[a]\n[a]\n#include \"x.ltx\""}, {"x.ltx", "[x]"}},
+         1,
+         "[a]{}",
+         duplicate,
+         ""},
+        {"a section that inherits from its namesake",
+         {{"main.ltx", "[a]\nk = 1\n[a]:a\nj = 2"}},
+         1,
+         "[a]{k=1}",
+         duplicate,
+         ""},
+    });
+}
+
+TEST(LtxLoad, GoesOnAfterAFailedInclude) {
+    check_loads({
+        {"file that cannot be opened",
+         {{"main.ltx", "[s]\n#include \"missing.ltx\"\nk = 1"}},
+         0,
+         "[s]{k=1}",
+         "Error opening file '{dir}/missing.ltx'",
+         system_text(ENOENT)},
+        {"file that holds a duplicate",
+         {{"main.ltx", "[x]\nk = 1\n#include \"x.ltx\"\nj = 2"}, {"x.ltx", "g = x\n[y]\n[x]\n[z]"}},
+         0,
+         "GLOBAL{g=x}\n[x]{k=1|j=2}\n[y]{}",
+         "ERROR: duplicate section 'x' found while loading {dir}/x.ltx\n",
+         ""},
+        {"top-level file that cannot be opened",
+         {},
+         1,
+         "",
+         "Error opening file '{dir}/main.ltx'",
+         system_text(ENOENT)},
+    });
+}
+
+TEST(LtxLoad, ShowsTheOpenFailureAndTheSystemTextOnOneLine) {
+    // Standard output is flushed before the system's text goes to standard error.
+    temp_dir_t dir;
+    const std::string log = dir.file("log.txt");
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const int saved_out = dup(1);
+    const int saved_err = dup(2);
+    FILE* both = std::fopen(log.c_str(), "wb");
+    ASSERT_NE(both, nullptr);
+    dup2(fileno(both), 1);
+    dup2(fileno(both), 2);
+    ltx_data_t data;
+    ltx_init_data(&data);
+    const int result = ltx_load_file(&data, dir.file("none.ltx").c_str());
+    std::fflush(stdout);
+    std::fflush(stderr);
+    dup2(saved_out, 1);
+    dup2(saved_err, 2);
+    close(saved_out);
+    close(saved_err);
+    std::fclose(both);
+    ltx_clear_data(&data);
+
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(read_file(log),
+              "Error opening file '" + dir.file("none.ltx") + "'" + system_text(ENOENT));
+}
+
+// What cfg/a.ltx loads: it includes x.ltx and sub\y.ltx; sub/y.ltx includes z.ltx, which
+// is cfg/sub/z.ltx and not the cfg/z.ltx beside a.ltx.
+const char* const cfg_a_dump = "GLOBAL{name=a|name_x=x}\n"
+                               "[s]{k=s}\n"
+                               "[x]{k=s|kx=x}\n"
+                               "[y]{ky=y}\n"
+                               "[z]{kz=sub/z}\n"
+                               "[after]{k=s|kx=x|ky=y|kz=sub/z}";
+
+TEST_F(LtxLoader, ResolvesIncludesAgainstTheDirectoryOfEachIncludingFile) {
+    const loaded_t got = load(&data, data_dir + "/cfg/a.ltx");
+    EXPECT_EQ(got.result, 0);
+    EXPECT_EQ(got.out, "");
+    EXPECT_EQ(dump(data), cfg_a_dump);
+}
+
+TEST_F(LtxLoader, ResolvesIncludesOfAFileWithoutDirectoryAgainstTheWorkingDirectory) {
+    const working_dir_t cwd(data_dir + "/cfg");
+    const loaded_t got = load(&data, "a.ltx");
+    EXPECT_EQ(got.result, 0);
+    EXPECT_EQ(got.out, "");
+    EXPECT_EQ(dump(data), cfg_a_dump);
+}
+
+TEST_F(LtxLoader, FindsIncludedFilesWhoseNamesDifferInCase) {
+    // cfg/case.ltx holds #include "Sub\Y.ltx"; the file is cfg/sub/y.ltx.
+    const loaded_t got = load(&data, data_dir + "/cfg/case.ltx");
+    EXPECT_EQ(got.result, 0);
+    EXPECT_EQ(got.out, "");
+    EXPECT_EQ(dump(data), "[y]{ky=y}\n[z]{kz=sub/z}");
+}
+
+TEST_F(LtxLoader, ShowsAMissingIncludeByItsComposedPath) {
+    temp_dir_t dir;
+    write_file(dir.file("main.ltx"), "#include \"Sub\\None.ltx\"\n");
+    const loaded_t got = load(&data, dir.file("main.ltx"));
+    EXPECT_EQ(got.result, 0);
+    EXPECT_EQ(got.out, "Error opening file '" + dir.path + "/Sub\\None.ltx'");
+    EXPECT_EQ(got.err, system_text(ENOENT));
+}
+
+TEST(LtxLoad, ReadsCrAndCrLfLineEndsByteOrderMarksAndLastLinesWithoutLineEnd) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"lf.ltx", "GLOBAL{top=1}\n[a]{k=5}\n[b]{k=5|m=x y}"},
+        {"crlf.ltx", "GLOBAL{top=1}\n[a]{k=5}\n[b]{k=5|m=x y}"},
+        {"cr.ltx", "[a]{k=1}"},              // text after a lone CR is ignored up to the line feed
+        {"bom.ltx", "[a]{\xEF\xBB\xBFk=1}"}, // the mark is skipped at the file's start only
+        {"no_final_eol.ltx", "[a]{k=5}"},
+        {"empty.ltx", ""},
+    };
+    for (const auto& [file, expected] : cases) {
+        SCOPED_TRACE(file);
+        ltx_data_t data;
+        ltx_init_data(&data);
+        const loaded_t got = load(&data, data_dir + "/" + file);
+        EXPECT_EQ(got.result, 0);
+        EXPECT_EQ(got.out, "");
+        EXPECT_EQ(dump(data), expected);
+        ltx_complete_data(&data);
+        ltx_clear_data(&data);
+    }
+}
+
+TEST_F(LtxLoader, FailsTheSecondLoadOfTheSameFileAtItsFirstSection) {
+    const std::string path = data_dir + "/lf.ltx";
+    ASSERT_EQ(load(&data, path).result, 0);
+    const loaded_t again = load(&data, path);
+    EXPECT_EQ(again.result, 1);
+    EXPECT_EQ(again.out, "ERROR: duplicate section 'a' found while loading " + path + "\n");
+    EXPECT_EQ(dump(data), "GLOBAL{top=1}\n[a]{k=5}\n[b]{k=5|m=x y}");
+}
+
+TEST(LtxLoad, ReadsLongLinesInPiecesOf999Characters) {
+    const std::string x995(995, 'x');
+    const std::string n998(998, 'n');
+    check_texts({
+        // The piece ends after 999 characters and the rest is a line of its own.
+        {"a = " + x995 + "b = 2", "GLOBAL{a=" + x995 + "|b=2}", ""},
+        // Exactly 999 characters and a line feed: the line feed is a blank piece.
+        {"k = " + x995 + "\n[s]", "GLOBAL{k=" + x995 + "}\n[s]{}", ""},
+        // A header cut after 999 characters opens the section; its rest is a line.
+        {"[" + n998 + "nn]\nk = 1", "[" + n998 + "]{nn]|k=1}", ""},
+        {"; " + std::string(997, 'c') + "k = 1", "GLOBAL{k=1}", ""},
+    });
+}
+
+TEST(LtxLoad, LoadsNamesAsLongAsAPieceInFull) {
+    const std::string n998(998, 'n');
+    const std::string p995(995, 'p');
+    // "./" repeated makes an include name of 987 characters that opens x.ltx.
+    std::string dots;
+    while (dots.size() < 982)
+        dots += "./";
+    check_loads({
+        {"section name", {{"main.ltx", "[" + n998 + "\nk = 1"}}, 0, "[" + n998 + "]{k=1}", "", ""},
+        {"parent name",
+         {{"main.ltx", "[" + p995 + "]\nk = 1\n[c]:" + p995}},
+         0,
+         "[" + p995 + "]{k=1}\n[c]{k=1}",
+         "",
+         ""},
+        {"duplicate section name",
+         {{"main.ltx", "[" + n998 + "\n[" + n998}},
+         1,
+         "[" + n998 + "]{}",
+         "ERROR: duplicate section '" + n998 + "' found while loading {dir}/main.ltx\n",
+         ""},
+        {"include name",
+         {{"main.ltx", "#include \"" + dots + "x.ltx\""}, {"x.ltx", "[x]"}},
+         0,
+         "[x]{}",
+         "",
+         ""},
+        {"missing include name",
+         {{"main.ltx", "#include \"" + dots + "y.ltx\""}},
+         0,
+         "",
+         "Error opening file '{dir}/" + dots + "y.ltx'",
+         system_text(ENOENT)},
+    });
+}
+
+TEST(LtxLoad, TakesLinesAfterAnIncludeInsideASectionIntoThatSection) {
+    check_loads({
+        // t inherits k = 1 from s; the late k = 2 replaces s's value but not t's, and u,
+        // made after it, sees both late lines.
+        {"late override of an inherited value",
+         {{"main.ltx", "[s]\nk = 1\n#include \"t.ltx\"\nk = 2\nm = 3\n[u]:s"}, {"t.ltx", "[t]:s"}},
+         0,
+         "[s]{k=2|m=3}\n[t]{k=1}\n[u]{k=2|m=3}",
+         "",
+         ""},
+        {"two includes in one section",
+         {{"main.ltx", "[s]\n#include \"t.ltx\"\nk = 1\n#include \"u.ltx\"\nj = 2\nk = 3"},
+          {"t.ltx", "[t]:s"},
+          {"u.ltx", "g = u\n[u]:s\nm = u"}},
+         0,
+         "GLOBAL{g=u}\n[s]{k=3|j=2}\n[t]{}\n[u]{k=1|m=u}",
+         "",
+         ""},
+        {"include in GLOBAL",
+         {{"main.ltx", "g = 1\n#include \"t.ltx\"\ng = 2"}, {"t.ltx", "h = 1\n[t]"}},
+         0,
+         "GLOBAL{g=2|h=1}\n[t]{}",
+         "",
+         ""},
+    });
+}
+
+TEST(LtxLoad, RefusesIncludeCycles) {
+    const std::string already = "', which is already being loaded\n";
+    check_loads({
+        {"a file that includes itself",
+         {{"main.ltx", "[a]\n#include \"main.ltx\"\nk = 1"}},
+         0,
+         "[a]{k=1}",
+         "ERROR: '{dir}/main.ltx' includes '{dir}/main.ltx" + already,
+         ""},
+        {"a cycle through another file",
+         {{"main.ltx", "#include \"b.ltx\"\n[m]"}, {"b.ltx", "[b]\n#include \"main.ltx\"\nk = 1"}},
+         0,
+         "[b]{k=1}\n[m]{}",
+         "ERROR: '{dir}/b.ltx' includes '{dir}/main.ltx" + already,
+         ""},
+        {"a cycle under another spelling",
+         {{"main.ltx", "#include \"sub\\b.ltx\"\n[m]"},
+          {"sub/b.ltx", "#include \"..\\.\\main.ltx\""}},
+         0,
+         "[m]{}",
+         "ERROR: '{dir}/sub\\b.ltx' includes '{dir}/sub\\..\\.\\main.ltx" + already,
+         ""},
+        {"the same file twice in a row is no cycle",
+         {{"main.ltx", "#include \"g.ltx\"\n#include \"g.ltx\""}, {"g.ltx", "g = 1"}},
+         0,
+         "GLOBAL{g=1}",
+         "",
+         ""},
+    });
+}
+
+TEST_F(LtxLoader, FollowsIncludesSixtyFourFilesDeepAndNoDeeper) {
+    temp_dir_t dir;
+    for (int i = 0; i <= 64; ++i) {
+        const std::string n = std::to_string(i);
+        const std::string next = std::to_string(i + 1);
+        write_file(dir.file("f" + n + ".ltx"), "[s" + n + "]\n#include \"f" + next + ".ltx\"\n");
+    }
+    const loaded_t got = load(&data, dir.file("f0.ltx"));
+    EXPECT_EQ(got.result, 0);
+    EXPECT_EQ(got.out, "ERROR: '" + dir.file("f63.ltx") + "' includes '" + dir.file("f64.ltx") +
+                           "' beyond the limit of 64 nested files\n");
+    EXPECT_EQ(data.sect_count, 64u);
+    EXPECT_NE(ltx_find_sect(&data, "s63"), nullptr);
+    EXPECT_EQ(ltx_find_sect(&data, "s64"), nullptr);
+}
+
+TEST_F(LtxLoader, LeavesOutTheLineBeyond65535InASectionWithAWarning) {
+    temp_dir_t dir;
+    std::string text = "[s]\n";
+    for (int i = 0; i <= 65535; ++i) {
+        const std::string n = std::to_string(i);
+        text += "k" + n + " = " + n + "\n";
+    }
+    // t takes all of s, and u's line "extra" no longer fits.
+    text += "k0 = last\n[u]\nk1 = u\nextra = u\n[t]:s,u\n";
+    write_file(dir.file("main.ltx"), text);
+
+    const loaded_t got = load(&data, dir.file("main.ltx"));
+    EXPECT_EQ(got.result, 0);
+    EXPECT_EQ(got.out, "WARNING: section 's' holds 65535 lines already; line 'k65535' left out\n"
+                       "WARNING: section 't' holds 65535 lines already; line 'extra' left out\n");
+    EXPECT_STREQ(ltx_find_line(ltx_find_sect(&data, "t"), "k1")->value, "u");
+    for (const char* name : {"s", "t"}) {
+        SCOPED_TRACE(name);
+        ltx_sect_t* sect = ltx_find_sect(&data, name);
+        ASSERT_NE(sect, nullptr);
+        EXPECT_EQ(lines_of(sect).size(), 65535u);
+        EXPECT_STREQ(ltx_find_line(sect, "k0")->value, "last");
+        EXPECT_STREQ(ltx_find_line(sect, "k65534")->value, "65534");
+        EXPECT_EQ(ltx_find_line(sect, "k65535"), nullptr);
+    }
+}
+
+TEST(LtxLoad, ReportsAReadErrorAsAFailedLoad) {
+    // A folder opens as a file on some systems but cannot be read.
+    {
+        temp_dir_t probe;
+        FILE* file = std::fopen(probe.path.c_str(), "r");
+        if (!file)
+            GTEST_SKIP() << "a folder cannot be opened as a file here";
+        std::fclose(file);
+    }
+    check_loads({
+        {"top-level file",
+         {{"main.ltx/", ""}},
+         1,
+         "",
+         "Error reading file '{dir}/main.ltx'",
+         system_text(EISDIR)},
+        {"included file",
+         {{"main.ltx", "[s]\n#include \"sub.ltx\"\nk = 1"}, {"sub.ltx/", ""}},
+         0,
+         "[s]{k=1}",
+         "Error reading file '{dir}/sub.ltx'",
+         system_text(EISDIR)},
+    });
+}
+
+} // namespace

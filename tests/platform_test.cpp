@@ -1,0 +1,93 @@
+// Path splitting and the local spelling of paths written in configuration files.
+#include "platform.h"
+#include "temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace {
+
+struct split_case_t {
+    const char* path;
+    const char* drive;
+    const char* dir;
+    const char* fname;
+    const char* ext;
+};
+
+TEST(PlatSplitPath, SplitsAtTheLastSeparatorOfEitherKindAndTheLastDot) {
+    const split_case_t cases[] = {
+        {"cfg\\a.ltx", "", "cfg\\", "a", ".ltx"},
+        {"cfg/sub\\y.ltx", "", "cfg/sub\\", "y", ".ltx"},
+        {"a.ltx", "", "", "a", ".ltx"},
+        {"C:x.ltx", "C:", "", "x", ".ltx"},
+        {"C:\\games\\cfg/x.ltx", "C:", "\\games\\cfg/", "x", ".ltx"},
+        {"/abs/x.ltx", "", "/abs/", "x", ".ltx"},
+        {"dir.d/file", "", "dir.d/", "file", ""},
+        {"a.b.ltx", "", "", "a.b", ".ltx"},
+        {".ltx", "", "", "", ".ltx"},
+        {"dir/", "", "dir/", "", ""},
+        {"x:", "x:", "", "", ""},
+        {"a:b:c", "a:", "", "b:c", ""},
+        {":x", "", "", ":x", ""},
+        {"", "", "", "", ""},
+    };
+    for (const split_case_t& c : cases) {
+        SCOPED_TRACE(c.path);
+        const plat_path_parts_t parts = plat_split_path(c.path);
+        EXPECT_EQ(parts.drive, c.drive);
+        EXPECT_EQ(parts.dir, c.dir);
+        EXPECT_EQ(parts.fname, c.fname);
+        EXPECT_EQ(parts.ext, c.ext);
+    }
+}
+
+class PlatLocalPath : public testing::Test {
+  protected:
+    void SetUp() override {
+        write_file(dir.file("probe"), "");
+        if (std::filesystem::exists(dir.file("PROBE")))
+            GTEST_SKIP() << "this file system ignores case and opens the paths as written";
+        // Seven of the eight spellings of "e/abc": "e/abC" is missing.
+        for (const char* name : {"sub/y.ltx", "Mixed/File.LTX", "e/abc", "e/aBc", "e/aBC", "e/Abc",
+                                 "e/AbC", "e/ABc", "e/ABC"})
+            write_file(dir.file(name), name);
+    }
+    temp_dir_t dir;
+};
+
+TEST_F(PlatLocalPath, MatchesMissingComponentsIgnoringCase) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"sub/y.ltx", "sub/y.ltx"},
+        {"sub\\y.ltx", "sub/y.ltx"},
+        {"Sub\\Y.ltx", "sub/y.ltx"},
+        {"SUB/Y.LTX", "sub/y.ltx"},
+        {"mixed/file.ltx", "Mixed/File.LTX"},
+        {"SUB", "sub"},
+        // An exact match first; else the first case-insensitive match in byte order.
+        {"e/abc", "e/abc"},
+        {"e/AbC", "e/AbC"},
+        {"e/abC", "e/ABC"},
+        {"E/abC", "e/ABC"},
+        {"E/abc", "e/abc"},
+        {"E/AbC", "e/AbC"},
+        // Nothing matches: the path as written, with "/" for "\".
+        {"sub/none.ltx", "sub/none.ltx"},
+        {"None\\y.ltx", "None/y.ltx"},
+        {"", ""},
+        // "." and ".." stay; empty components stay.
+        {"SUB/../Sub/Y.ltx", "sub/../sub/y.ltx"},
+        {".\\SUB//Y.ltx", "./sub//y.ltx"},
+    };
+    const working_dir_t cwd(dir.path);
+    for (const auto& [written, local] : cases)
+        EXPECT_EQ(plat_local_path(written), local) << written;
+}
+
+TEST_F(PlatLocalPath, KeepsTheExistingStartOfAnAbsolutePath) {
+    EXPECT_EQ(plat_local_path((dir.path + "\\SUB\\Y.LTX").c_str()), dir.file("sub/y.ltx"));
+}
+
+} // namespace
