@@ -35,6 +35,7 @@ const Case cases[] = {
     {"{+a} x,", {{"+a", "x"}, {std::nullopt, ""}}, {{"c", ""}}},
     {"{ +a } x, y", {{" +a ", "x"}, {std::nullopt, "y"}}, {{"+a", "y"}, {" +a ", "x"}}},
     {"{+a}, y", {{"+a", ""}, {std::nullopt, "y"}}, {{"+a", ""}}},
+    {"{+a} \t , y", {{"+a", ""}, {std::nullopt, "y"}}, {{"+a", ""}}}, // blanks only: empty
     {"{} x, y", {{"", "x"}, {std::nullopt, "y"}}, {{"", "x"}, {nullptr, "y"}, {"x", "y"}}},
     {"   z   ", {{std::nullopt, "z   "}}, {{"z", "z   "}}},
     {"{a,b} x, y", {{"a,b", "x"}, {std::nullopt, "y"}}, {{"a,b", "x"}, {"a", "y"}}},
