@@ -1,0 +1,259 @@
+// ltx_bench: micro benchmarks of the LTX store and loader and of the adjuster's chunk
+// rewriting, on generated trees (corpus.h).
+//   ltx_bench [--tree_dir=DIR] [--benchmark_filter=...]
+// Each tree size that a benchmark asks for (the argument, in MB) is generated once under
+// DIR (default: ammo_bench in the system's temporary folder) and loaded once, and the
+// load is checked against the generator's count of sections before anything is timed.
+// The tool's messages go to the null device; the report goes to standard error.
+#include "adjust.h"
+#include "corpus.h"
+#include "ltx.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+#ifdef _WIN32
+constexpr const char* NULL_DEVICE = "NUL";
+#else
+constexpr const char* NULL_DEVICE = "/dev/null";
+#endif
+
+std::string tree_dir = (std::filesystem::temp_directory_path() / "ammo_bench").string();
+
+// A generated tree and the database of the tool's load of it, made once per size.
+struct tree_t {
+    std::string dir;
+    corpus_t corpus;
+    ltx_data_t data;
+};
+
+// Loads the configuration and the named files in command-line order, as the tool does.
+bool load_tree(const tree_t& tree, ltx_data_t* data) {
+    ltx_init_data(data);
+    if (ltx_load_file(data, (tree.dir + "/ammo_adjust.ltx").c_str()) != 0)
+        return false;
+    for (const std::string& path : tree.corpus.named)
+        if (ltx_load_file(data, (tree.dir + "/" + path).c_str()) != 0)
+            return false;
+    ltx_complete_data(data);
+    return true;
+}
+
+void fail(const std::string& why) {
+    std::cerr << "ltx_bench: " << why << "\n";
+    std::exit(1);
+}
+
+tree_t& tree_of(int64_t megabytes) {
+    static std::map<int64_t, std::unique_ptr<tree_t>> trees;
+    std::unique_ptr<tree_t>& tree = trees[megabytes];
+    if (tree)
+        return *tree;
+    tree = std::make_unique<tree_t>();
+    tree->dir = tree_dir + "/" + std::to_string(megabytes) + "m";
+    if (!corpus_write(tree->dir, static_cast<uint64_t>(megabytes) << 20, &tree->corpus))
+        fail("cannot write the tree " + tree->dir);
+    if (!load_tree(*tree, &tree->data))
+        fail("the tree " + tree->dir + " does not load");
+    if (tree->data.sect_count != tree->corpus.sect_count)
+        fail("the tree " + tree->dir + " loads " + std::to_string(tree->data.sect_count) +
+             " sections, not " + std::to_string(tree->corpus.sect_count));
+    return *tree;
+}
+
+// Every section's name and every name of its lines, in load order.
+struct names_t {
+    std::vector<const char*> sects;
+    std::vector<std::pair<ltx_sect_t*, const char*>> lines;
+};
+
+const names_t& names_of(int64_t megabytes) {
+    static std::map<int64_t, names_t> all;
+    names_t& names = all[megabytes];
+    if (!names.sects.empty())
+        return names;
+    ltx_data_t& data = tree_of(megabytes).data;
+    for (uint32_t i = 0; i < data.sect_count; ++i) {
+        ltx_sect_t* sect = data.ordered_sects[i];
+        names.sects.push_back(sect->name);
+        for (uint16_t j = 0; j < sect->line_count; ++j)
+            names.lines.emplace_back(sect, sect->ordered_lines[j]->name);
+    }
+    // A fixed stride through the names, so that neighbours in time are far apart in memory.
+    auto spread = [](auto& v) {
+        auto copy = v;
+        for (size_t i = 0, j = 0; i < v.size(); ++i, j = (j + 7919) % v.size())
+            v[i] = copy[j];
+    };
+    spread(names.sects);
+    spread(names.lines);
+    return names;
+}
+
+void BM_ltx_hash(benchmark::State& state) {
+    const names_t& names = names_of(1);
+    size_t i = 0, bytes = 0;
+    for (auto _ : state) {
+        const char* name = names.lines[i].second;
+        const auto len = static_cast<int32_t>(std::strlen(name));
+        benchmark::DoNotOptimize(ltx_hash(name, len));
+        bytes += static_cast<size_t>(len);
+        if (++i == names.lines.size())
+            i = 0;
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(bytes));
+}
+BENCHMARK(BM_ltx_hash);
+
+// Every section of the database by name: the chains hold sect_count / 1231 sections.
+void BM_ltx_find_sect(benchmark::State& state) {
+    tree_t& tree = tree_of(state.range(0));
+    const names_t& names = names_of(state.range(0));
+    size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(ltx_find_sect(&tree.data, names.sects[i]));
+        if (++i == names.sects.size())
+            i = 0;
+    }
+    state.counters["sections"] = static_cast<double>(tree.data.sect_count);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ltx_find_sect)->Arg(1)->Arg(10)->Arg(100);
+
+void BM_ltx_find_line(benchmark::State& state) {
+    const names_t& names = names_of(1);
+    size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(ltx_find_line(names.lines[i].first, names.lines[i].second));
+        if (++i == names.lines.size())
+            i = 0;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ltx_find_line);
+
+// A new section inherits from each section of the database in turn, then is released.
+void BM_ltx_inherit_lines(benchmark::State& state) {
+    ltx_data_t& data = tree_of(1).data;
+    uint32_t i = 0;
+    int64_t lines = 0;
+    for (auto _ : state) {
+        ltx_sect_t* parent = data.ordered_sects[i];
+        ltx_sect_t* child = ltx_create_sect("bench_child");
+        ltx_inherit_lines(child, parent);
+        ltx_destroy_sect(child);
+        lines += parent->line_count;
+        if (++i == data.sect_count)
+            i = 0;
+    }
+    state.SetItemsProcessed(lines);
+}
+BENCHMARK(BM_ltx_inherit_lines);
+
+// The tool's whole load phase; releasing the database is not timed.
+void BM_ltx_load_file(benchmark::State& state) {
+    const tree_t& tree = tree_of(state.range(0));
+    for (auto _ : state) {
+        ltx_data_t data;
+        if (!load_tree(tree, &data))
+            fail("load failed");
+        state.PauseTiming();
+        ltx_clear_data(&data);
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(tree.corpus.total_bytes));
+}
+BENCHMARK(BM_ltx_load_file)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+
+// The pieces of a file as the rewriter reads them.
+std::vector<std::string> pieces_of(const std::string& path) {
+    std::vector<std::string> pieces;
+    FILE* file = std::fopen(path.c_str(), "r");
+    if (!file)
+        fail("cannot open " + path);
+    char buf[LTX_LINE_BUFFER];
+    for (size_t len; (len = ltx_read_piece(file, buf)) > 0;)
+        pieces.emplace_back(buf, len);
+    std::fclose(file);
+    return pieces;
+}
+
+// The name of a header piece as the rewriter takes it, or false for any other piece.
+bool header_of(const std::string& piece, std::string& name) {
+    const size_t at = piece.find_first_not_of(" \t\n\v\f\r");
+    if (at == std::string::npos || piece[at] != '[' || at + 1 == piece.size() ||
+        piece[at + 1] == ']' || piece[at + 1] == '\0')
+        return false;
+    const size_t close = piece.find(']', at + 1);
+    name = piece.substr(at + 1, close == std::string::npos ? std::string::npos : close - at - 1);
+    return true;
+}
+
+// The rewriter's work on every named file of the 1 MB tree, read beforehand: chunks are
+// made, filled, scaled and written to the null device, without the files' own I/O.
+void BM_process_chunk(benchmark::State& state) {
+    tree_t& tree = tree_of(1);
+    std::vector<std::string> pieces;
+    size_t bytes = 0;
+    for (const std::string& path : tree.corpus.named)
+        for (std::string& piece : pieces_of(tree.dir + "/" + path)) {
+            bytes += piece.size();
+            pieces.push_back(std::move(piece));
+        }
+    FILE* out = std::fopen(NULL_DEVICE, "w");
+    if (!out)
+        fail("cannot open the null device");
+    std::string name;
+    for (auto _ : state) {
+        chunk_t* chunk = nullptr;
+        for (const std::string& piece : pieces) {
+            if (header_of(piece, name)) {
+                if (chunk)
+                    process_chunk(chunk, &tree.data, out), destroy_chunk(chunk);
+                chunk = create_chunk(name.c_str());
+            }
+            if (chunk)
+                add_line_to_chunk(chunk, piece.data(), piece.size());
+        }
+        if (chunk)
+            process_chunk(chunk, &tree.data, out), destroy_chunk(chunk);
+    }
+    std::fclose(out);
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes));
+}
+BENCHMARK(BM_process_chunk)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::vector<char*> args;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--tree_dir=", 11) == 0)
+            tree_dir = argv[i] + 11;
+        else
+            args.push_back(argv[i]);
+    }
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data()))
+        return 1;
+    if (!std::freopen(NULL_DEVICE, "w", stdout))
+        fail("cannot silence standard output");
+    benchmark::ConsoleReporter reporter(benchmark::ConsoleReporter::OO_Tabular);
+    reporter.SetOutputStream(&std::cerr);
+    reporter.SetErrorStream(&std::cerr);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

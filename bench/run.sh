@@ -1,0 +1,139 @@
+#!/usr/bin/env bash
+# bench/run.sh - the end-to-end figures: ammo_adjust on a fresh copy of generated trees
+# against cp of the same files (the floor: reading and writing every byte once).
+#
+#   bench/run.sh [RUNS [SIZE_MB...]]      defaults: 5 runs of the sizes 1 10 100
+#
+# Builds the bench preset, generates each tree with gen_corpus, checks one untimed run of
+# the tool per size (status 0, no error or warning), then times RUNS rounds; each round
+# runs every size, the tool and then cp, each on a fresh copy made and synced beforehand
+# (not timed). Prints medians: wall time, MB/s of the named files, the ratio to cp, the
+# peak memory (/usr/bin/time -v) against the bytes of all loaded files, also less the
+# peak of the tool that only prints its usage (the process's own start-up memory), and
+# the time per MB with its growth from size to size. MB means 2^20 bytes. Scratch:
+# build/bench/e2e.
+set -euo pipefail
+export LC_ALL=C
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+runs=${1:-5}
+shift || true
+sizes=("${@:-1 10 100}")
+read -r -a sizes <<<"${sizes[*]}"
+work=$root/build/bench/e2e
+
+if [[ ! -x /usr/bin/time ]]; then
+    echo "installing GNU time for peak memory figures"
+    if [[ $(id -u) -eq 0 ]]; then apt-get install -y time >/dev/null; else sudo apt-get install -y time >/dev/null; fi
+fi
+
+cmake --preset bench >/dev/null
+cmake --build --preset bench >/dev/null
+tool=$root/build/bench/src/tool/ammo_adjust
+gen=$root/build/bench/bench/gen_corpus
+
+# fresh_copy SIZE: a scratch copy of the tree with the tool beside its configuration, so
+# that the tool invoked as ./ammo_adjust reads ./ammo_adjust.ltx.
+fresh_copy() {
+    local copy=$work/run-$1m
+    rm -rf "$copy" "$work/cp-$1m"
+    cp -r "$work/tree-$1m" "$copy"
+    cp "$tool" "$copy/ammo_adjust"
+    mkdir "$work/cp-$1m"
+    sync
+}
+
+# timed OUT_PREFIX COMMAND...: runs the command under /usr/bin/time -v in the current
+# folder; appends the wall time in microseconds to OUT_PREFIX.us and the peak resident
+# set in KiB to OUT_PREFIX.kb. Fails the script when the command fails.
+timed() {
+    local out=$1
+    shift
+    local start=$EPOCHREALTIME
+    if ! /usr/bin/time -v -o "$out.time" "$@" >/dev/null; then
+        echo "failed: $*" >&2
+        exit 1
+    fi
+    local end=$EPOCHREALTIME
+    echo $((${end/./} - ${start/./})) >>"$out.us"
+    awk -F': ' '/Maximum resident set size/ {print $2}' "$out.time" >>"$out.kb"
+}
+
+median() { sort -n "$1" | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
+
+mkdir -p "$work"
+rm -f "$work"/*.us "$work"/*.kb "$work"/*.time
+/usr/bin/time -v -o "$work/idle.time" "$tool" >/dev/null || true
+idle_kb=$(awk -F': ' '/Maximum resident set size/ {print $2}' "$work/idle.time")
+declare -A total_bytes named_bytes named_count
+for size in "${sizes[@]}"; do
+    rm -rf "$work/tree-${size}m"
+    summary=$("$gen" "$work/tree-${size}m" "${size}M")
+    echo "$summary"
+    # "DIR: F files, T bytes, S sections; N named files, B bytes (files.txt)"
+    total_bytes[$size]=$(sed -E 's/.*files, ([0-9]+) bytes, .*/\1/' <<<"$summary")
+    named_count[$size]=$(sed -E 's/.*; ([0-9]+) named files.*/\1/' <<<"$summary")
+    named_bytes[$size]=$(sed -E 's/.*named files, ([0-9]+) bytes.*/\1/' <<<"$summary")
+
+    fresh_copy "$size"
+    (
+        cd "$work/run-${size}m"
+        mapfile -t files <files.txt
+        status=0
+        ./ammo_adjust "${files[@]}" >"$work/check-${size}m.txt" || status=$?
+        changes=$(grep -c '^Changing' "$work/check-${size}m.txt" || true)
+        problems=$(grep -cE '^(ERROR|WARNING|Error)' "$work/check-${size}m.txt" || true)
+        if [[ $status -ne 0 || $problems -ne 0 ]]; then
+            echo "check failed for ${size} MB: status $status, $problems problem lines (see $work/check-${size}m.txt)" >&2
+            exit 1
+        fi
+        echo "  checked: status 0, $changes values changed, no errors or warnings"
+    )
+done
+
+for ((round = 1; round <= runs; ++round)); do
+    echo "round $round of $runs"
+    for size in "${sizes[@]}"; do
+        fresh_copy "$size"
+        cd "$work/run-${size}m"
+        mapfile -t files <files.txt
+        timed "$work/tool-${size}m" ./ammo_adjust "${files[@]}"
+        timed "$work/cp-${size}m" cp --parents "${files[@]}" "$work/cp-${size}m/"
+        cd "$root"
+    done
+done
+
+echo
+echo "Medians of $runs runs; MB = 2^20 bytes; MB/s over the named files; peak memory against all loaded files"
+echo "(peak/x: peak memory / loaded bytes; net/x: the same less the idle tool's" \
+    "$(awk -v k="$idle_kb" 'BEGIN { printf "%.1f", k / 1024 }') MB)"
+printf '%6s %6s %9s %9s %10s %9s %9s %7s %9s %7s %7s %9s\n' \
+    "size" "files" "named MB" "tool ms" "tool MB/s" "cp ms" "cp MB/s" "ratio" "peak MB" "peak/x" "net/x" "ms per MB"
+prev_per_mb=
+first_per_mb=
+growth=()
+for size in "${sizes[@]}"; do
+    tool_us=$(median "$work/tool-${size}m.us")
+    cp_us=$(median "$work/cp-${size}m.us")
+    peak_kb=$(median "$work/tool-${size}m.kb")
+    read -r mb tool_ms tool_rate cp_ms cp_rate ratio peak_mb peak_x net_x per_mb < <(awk \
+        -v nb="${named_bytes[$size]}" -v tb="${total_bytes[$size]}" -v t="$tool_us" -v c="$cp_us" \
+        -v k="$peak_kb" -v i="$idle_kb" \
+        'BEGIN { mb = nb / 1048576; printf "%.2f %.1f %.1f %.1f %.1f %.2f %.1f %.2f %.2f %.2f\n",
+                 mb, t / 1000, mb / (t / 1e6), c / 1000, mb / (c / 1e6), t / c, k / 1024, k * 1024 / tb,
+                 (k - i) * 1024 / tb, t / 1000 / mb }')
+    printf '%6s %6s %9s %9s %10s %9s %9s %7s %9s %7s %7s %9s\n' \
+        "${size} MB" "${named_count[$size]}" "$mb" "$tool_ms" "$tool_rate" "$cp_ms" "$cp_rate" "${ratio}x" \
+        "$peak_mb" "${peak_x}x" "${net_x}x" "$per_mb"
+    if [[ -n $prev_per_mb ]]; then
+        growth+=("$(awk -v a="$prev_per_mb" -v b="$per_mb" -v f="$first_per_mb" -v from="$prev_size" -v to="$size" \
+            'BEGIN { printf "%s -> %s MB: x%.2f (x%.2f of the first size)", from, to, b / a, b / f }')")
+    else
+        first_per_mb=$per_mb
+    fi
+    prev_per_mb=$per_mb
+    prev_size=$size
+done
+echo
+echo "Time per MB from size to size:"
+for line in "${growth[@]}"; do echo "  $line"; done
