@@ -289,12 +289,13 @@ void destroy_chunk(chunk_t* chunk) {
 }
 
 char* ptr2_val4_key(char* line, const char* key) {
-    const char* end = ltx_find_eol(line);
     char* p = line;
     while (ltx_is_space(*p)) ++p;
-    if (p >= end) return nullptr;
     const size_t key_len = std::strlen(key);
+    // Most lines name none of the keys: rule them out before measuring the line.
     if (std::strncmp(p, key, key_len) != 0) return nullptr;
+    const char* end = ltx_find_eol(line);
+    if (p >= end) return nullptr;
     const char* after = p + key_len;
     if (after < end && !ltx_is_space(*after) && *after != '=') return nullptr;
     char* equals = std::strchr(p, '=');
