@@ -15,6 +15,15 @@ namespace {
 // Deepest chain of nested includes that is followed.
 constexpr size_t MAX_INCLUDE_DEPTH = 64;
 
+// The bytes at which meaningful text may end: NUL, CR, LF and the first byte of each
+// comment marker. One table look-up per byte passes over everything else.
+constexpr struct eol_bytes_t {
+    bool at[256] = {};
+    constexpr eol_bytes_t() {
+        for (unsigned char c : {'\0', '\r', '\n', ';', '/', '-'}) at[c] = true;
+    }
+} EOL_BYTES;
+
 // State of one call of the loader: one file.
 struct file_load_t {
     ltx_data_t* data;
@@ -190,7 +199,10 @@ int ltx_is_comment(const char* text) {
 
 const char* ltx_find_eol(const char* text) {
     const char* p = text;
-    while (*p != '\0' && *p != '\r' && *p != '\n' && !ltx_is_comment(p)) ++p;
+    for (;; ++p) {
+        if (!EOL_BYTES.at[static_cast<unsigned char>(*p)]) continue;
+        if (*p == '\0' || *p == '\r' || *p == '\n' || ltx_is_comment(p)) break;
+    }
     while (p > text && ltx_is_space(p[-1])) --p;
     return p;
 }
