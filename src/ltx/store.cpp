@@ -55,6 +55,18 @@ void retire_value(ltx_sect_t* sect, char* value) {
     ordered_insert(sect, ordered_size(sect), keeper);
 }
 
+// Stores each line of the section at ordered[order - 1]. False when the orders are not
+// 1 to line_count, each once; `ordered` is then partly filled.
+bool place_by_order(const ltx_sect_t* sect, ltx_line_t** ordered) {
+    for (ltx_line_t* head : sect->line_buckets)
+        for (ltx_line_t* line = head; line; line = line->next) {
+            if (line->order == 0 || line->order > sect->line_count || ordered[line->order - 1])
+                return false;
+            ordered[line->order - 1] = line;
+        }
+    return true;
+}
+
 bool same_name(const ltx_line_t* line, const char* name, int32_t len) {
     return line->name_len == len && std::memcmp(line->name, name, static_cast<size_t>(len)) == 0;
 }
@@ -136,11 +148,17 @@ ltx_sect_t* ltx_create_sect(const char* name) {
 
 void ltx_complete_sect(ltx_sect_t* sect) {
     if (sect->ordered_lines) return; // complete already; late lines were added in place
-    auto** ordered = static_cast<ltx_line_t**>(ltx_alloc(sect->line_count + 1u, sizeof(ltx_line_t*)));
-    size_t n = 0;
-    for (ltx_line_t* head : sect->line_buckets)
-        for (ltx_line_t* line = head; line; line = line->next) ordered[n++] = line;
-    std::qsort(ordered, n, sizeof(ltx_line_t*), ltx_cmp_line);
+    const size_t size = (sect->line_count + 1u) * sizeof(ltx_line_t*);
+    auto** ordered = static_cast<ltx_line_t**>(ltx_alloc(1, size));
+    // Attached lines carry the orders 1 to line_count, each once, so each goes straight
+    // to the place the sort by order would give it; the sort serves any other numbering.
+    if (!place_by_order(sect, ordered)) {
+        std::memset(ordered, 0, size);
+        size_t n = 0;
+        for (ltx_line_t* head : sect->line_buckets)
+            for (ltx_line_t* line = head; line; line = line->next) ordered[n++] = line;
+        std::qsort(ordered, n, sizeof(ltx_line_t*), ltx_cmp_line);
+    }
     sect->ordered_lines = ordered;
 }
 
