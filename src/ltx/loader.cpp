@@ -139,9 +139,35 @@ bool begin_section(file_load_t& load, const char* text) {
     return true;
 }
 
+// ltx_add_line_to_sect for a text whose meaningful text ends at `end`.
+void add_line(ltx_sect_t* sect, const char* text, const char* end) {
+    const char* equals = std::strchr(text, '=');
+    const char* name_end = end;
+    const char* value = end;
+    if (equals && equals < end && equals != text) {
+        name_end = equals;
+        while (name_end > text && ltx_is_space(name_end[-1])) --name_end;
+        value = equals + 1;
+        while (value < end && ltx_is_space(*value)) ++value;
+    }
+    const auto name_len = static_cast<uint16_t>(name_end - text);
+    const auto value_len = static_cast<uint16_t>(end - value);
+    ltx_line_t** link = ltx_find_line_ex(sect, text, name_len);
+    if (*link) {
+        ltx_override_line(*link, value, value_len);
+        return;
+    }
+    ltx_line_t* line = ltx_create_line(text, name_len, value, value_len);
+    if (ltx_attach_line(sect, link, line) != 0) {
+        report_full(sect, text, name_len);
+        ltx_destroy_line(line);
+    }
+}
+
 // Handles one piece of the file; false when the load must end with a duplicate.
 bool load_piece(file_load_t& load, char* piece) {
-    *const_cast<char*>(ltx_find_eol(piece)) = '\0';
+    char* end = const_cast<char*>(ltx_find_eol(piece));
+    *end = '\0';
     char* text = piece;
     while (ltx_is_space(*text)) ++text;
     if (*text == '\0') return true;
@@ -152,7 +178,7 @@ bool load_piece(file_load_t& load, char* piece) {
         return true;
     }
     if (text[0] == '[' && text[1] != '\0' && text[1] != ']') return begin_section(load, text);
-    ltx_add_line_to_sect(load.current, text);
+    add_line(load.current, text, end);
     return true;
 }
 
@@ -208,28 +234,7 @@ const char* ltx_find_eol(const char* text) {
 }
 
 int ltx_add_line_to_sect(ltx_sect_t* sect, const char* text) {
-    const char* end = ltx_find_eol(text);
-    const char* equals = std::strchr(text, '=');
-    const char* name_end = end;
-    const char* value = end;
-    if (equals && equals < end && equals != text) {
-        name_end = equals;
-        while (name_end > text && ltx_is_space(name_end[-1])) --name_end;
-        value = equals + 1;
-        while (value < end && ltx_is_space(*value)) ++value;
-    }
-    const auto name_len = static_cast<uint16_t>(name_end - text);
-    const auto value_len = static_cast<uint16_t>(end - value);
-    ltx_line_t** link = ltx_find_line_ex(sect, text, name_len);
-    if (*link) {
-        ltx_override_line(*link, value, value_len);
-        return 0;
-    }
-    ltx_line_t* line = ltx_create_line(text, name_len, value, value_len);
-    if (ltx_attach_line(sect, link, line) != 0) {
-        report_full(sect, text, name_len);
-        ltx_destroy_line(line);
-    }
+    add_line(sect, text, ltx_find_eol(text));
     return 0;
 }
 
