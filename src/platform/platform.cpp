@@ -20,11 +20,11 @@
 
 namespace {
 
-bool is_separator(char c) { return c == '\\' || c == '/'; }
-
 char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 #ifndef _WIN32
+bool is_separator(char c) { return c == '\\' || c == '/'; }
+
 bool path_exists(const std::string& path) {
     struct stat st;
     return lstat(path.c_str(), &st) == 0;
@@ -64,6 +64,16 @@ std::string escape_for_glob(const char* text) {
 } // namespace
 
 plat_path_parts_t plat_split_path(const char* path) {
+#ifdef _WIN32
+    // No part is longer than the whole path, so buffers of its size hold each of them,
+    // however long the path is.
+    const size_t size = std::strlen(path) + 1;
+    std::string drive(size, '\0'), dir(size, '\0'), fname(size, '\0'), ext(size, '\0');
+    if (_splitpath_s(path, drive.data(), size, dir.data(), size, fname.data(), size, ext.data(),
+                     size) != 0)
+        return {};
+    return {drive.c_str(), dir.c_str(), fname.c_str(), ext.c_str()};
+#else
     plat_path_parts_t parts;
     const char* rest = path;
     if (path[0] != '\0' && path[1] == ':') {
@@ -82,6 +92,7 @@ plat_path_parts_t plat_split_path(const char* path) {
         parts.fname.assign(name);
     }
     return parts;
+#endif
 }
 
 int plat_strcmpi(const char* a, const char* b) {

@@ -34,7 +34,8 @@ int plat_rename_noreplace(const char* from, const char* to);
 // Expands the wildcard characters '*' and '?' in each argument after argv[0] into the
 // names of the matching files, sorted bytewise. Every other character is literal. An
 // argument that has no wildcard, or matches nothing, is passed on unchanged. On Windows
-// the runtime has expanded the arguments before main already, and they pass unchanged.
+// the runtime has expanded the arguments before main already (in a program that links
+// platform_wildcards), and they pass unchanged.
 std::vector<std::string> plat_expand_args(int argc, char** argv);
 
 // The name under which a path written in a configuration file opens here. On systems
