@@ -1,13 +1,21 @@
 // Child-process runner and scratch folders for the end-to-end tests.
 #include "tool_harness.h"
 
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <cstdlib>
 #include <fstream>
 #include <random>
 #include <sstream>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#else
 #include <csignal>
 #include <poll.h>
 #include <sys/resource.h>
@@ -32,12 +40,6 @@ std::string slurp(const fs::path& path) {
     return bytes.str();
 }
 
-std::vector<std::string> split_words(const char* text) {
-    std::vector<std::string> words;
-    std::istringstream in(text ? text : "");
-    for (std::string word; in >> word;) words.push_back(word);
-    return words;
-}
 
 } // namespace
 
@@ -80,6 +82,13 @@ std::map<std::string, std::string> scratch_t::files() const {
 
 #ifndef _WIN32
 namespace {
+
+std::vector<std::string> split_words(const char* text) {
+    std::vector<std::string> words;
+    std::istringstream in(text ? text : "");
+    for (std::string word; in >> word;) words.push_back(word);
+    return words;
+}
 
 // Reads both pipes to their ends at once, so neither child stream can block on a full pipe.
 void drain(int out_fd, int err_fd, std::string& out, std::string& err) {
@@ -142,6 +151,105 @@ tool_run_t run_tool(const scratch_t& scratch, const std::vector<std::string>& ar
     int wait_status = 0;
     waitpid(pid, &wait_status, 0);
     run.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
+    return run;
+}
+#else
+namespace {
+
+// One argument as the C runtime's command-line parser reads it back: quoted when it is
+// empty or holds blanks or quotes, with the backslashes before a quote doubled.
+// Wildcards stay outside quotes, so the child's runtime expands them.
+std::string quote_argument(const std::string& arg) {
+    if (!arg.empty() && arg.find_first_of(" \t\"") == std::string::npos) return arg;
+    std::string out = "\"";
+    size_t backslashes = 0;
+    for (const char c : arg) {
+        if (c == '\\') {
+            ++backslashes;
+            continue;
+        }
+        out.append(c == '"' ? 2 * backslashes + 1 : backslashes, '\\');
+        backslashes = 0;
+        out += c;
+    }
+    out.append(2 * backslashes, '\\');
+    return out + '"';
+}
+
+std::wstring widen(const std::string& text) {
+    if (text.empty()) return {};
+    const int n = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring wide(static_cast<size_t>(n), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(), n);
+    return wide;
+}
+
+// An anonymous file for one of the child's output streams, inheritable by the child
+// and deleted when the last handle to it closes.
+HANDLE capture_file(const char* stream) {
+    static std::atomic<unsigned> counter{0};
+    const fs::path path = fs::temp_directory_path() /
+                          ("ammo_adjust_" + std::to_string(GetCurrentProcessId()) + "_" +
+                           std::to_string(counter++) + "." + stream);
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    return CreateFileW(path.wstring().c_str(), GENERIC_READ | GENERIC_WRITE,
+                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, &inherit, CREATE_NEW,
+                       FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+}
+
+// Everything written to a capture file, read from its start; closes the file.
+std::string collect(HANDLE file) {
+    std::string bytes;
+    LARGE_INTEGER start{};
+    SetFilePointerEx(file, start, nullptr, FILE_BEGIN);
+    char buf[4096];
+    DWORD n = 0;
+    while (ReadFile(file, buf, sizeof buf, &n, nullptr) && n > 0) bytes.append(buf, n);
+    CloseHandle(file);
+    return bytes;
+}
+
+} // namespace
+
+tool_run_t run_tool(const scratch_t& scratch, const std::vector<std::string>& args,
+                    const run_options_t& options, const std::string& argv0) {
+    if (options.file_size_limit >= 0 || !options.environment.empty()) {
+        ADD_FAILURE() << "run_options_t is honoured on POSIX systems only";
+        return {};
+    }
+    std::string command = quote_argument(argv0);
+    for (const std::string& arg : args) command += ' ' + quote_argument(arg);
+    std::wstring command_line = widen(command);
+
+    tool_run_t run;
+    HANDLE out = capture_file("out");
+    HANDLE err = capture_file("err");
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    HANDLE in = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                            OPEN_EXISTING, 0, nullptr);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = in;
+    startup.hStdOutput = out;
+    startup.hStdError = err;
+    PROCESS_INFORMATION child{};
+    const std::wstring tool = (scratch.dir / TOOL_NAME).wstring();
+    const std::wstring folder = scratch.dir.wstring();
+    if (out != INVALID_HANDLE_VALUE && err != INVALID_HANDLE_VALUE &&
+        CreateProcessW(tool.c_str(), command_line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                       folder.c_str(), &startup, &child)) {
+        WaitForSingleObject(child.hProcess, INFINITE);
+        DWORD code = 0;
+        GetExitCodeProcess(child.hProcess, &code);
+        // Exception codes (0xC0000005 and the like) mean the tool did not exit by itself.
+        run.status = code >= 0xC0000000u ? -1 : static_cast<int>(code);
+        CloseHandle(child.hThread);
+        CloseHandle(child.hProcess);
+    }
+    if (in != INVALID_HANDLE_VALUE) CloseHandle(in);
+    if (out != INVALID_HANDLE_VALUE) run.out = collect(out);
+    if (err != INVALID_HANDLE_VALUE) run.err = collect(err);
     return run;
 }
 #endif

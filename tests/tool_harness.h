@@ -38,8 +38,11 @@ struct run_options_t {
     std::vector<std::string> environment; // extra NAME=VALUE entries
 };
 
-// Runs the tool in `scratch.dir` with argv[0] = `argv0` and the given arguments. When
-// the environment variable AMMO_TOOL_WRAPPER is set (for example to "valgrind -q
-// --error-exitcode=99"), its words run first, with the tool's path after them.
+// Runs the tool in `scratch.dir` with argv[0] = `argv0` and the given arguments.
+// On Windows the arguments form the child's command line, quoted
+// where needed, so the child's runtime expands wildcards as for a user's command; there
+// options other than the defaults fail the test. On POSIX systems, when the environment
+// variable AMMO_TOOL_WRAPPER is set (for example to "valgrind -q --error-exitcode=99"),
+// its words run first, with the tool's path after them.
 tool_run_t run_tool(const scratch_t& scratch, const std::vector<std::string>& args,
                     const run_options_t& options = {}, const std::string& argv0 = "ammo_adjust");

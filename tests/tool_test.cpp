@@ -1,5 +1,6 @@
 // End-to-end tests: the real ammo_adjust on real files in a scratch folder, checking the
 // exit status, every byte it prints and every file it leaves behind.
+#include "text_mode.h"
 #include "tool_harness.h"
 
 #include <gtest/gtest.h>
@@ -36,12 +37,15 @@ struct tool_case_t {
     std::string err = "";
 };
 
+// The system's texts for the errors the cases provoke; the Windows runtime words them
+// the same way.
+const std::string EXISTS = "File exists\n";
+const std::string NO_FILE = "No such file or directory\n";
+// Opening a name that holds "*" or "?": on Windows no file can have such a name.
 #ifdef _WIN32
-const std::string EXISTS = "File exists\n";
-const std::string NO_FILE = "No such file or directory\n";
+const std::string WILDCARD_NAME = "Invalid argument\n";
 #else
-const std::string EXISTS = "File exists\n";
-const std::string NO_FILE = "No such file or directory\n";
+const std::string WILDCARD_NAME = NO_FILE;
 #endif
 
 const tool_case_t CASES[] = {
@@ -302,6 +306,25 @@ const tool_case_t CASES[] = {
      "Modifying a\nChanging [ammo_x]->k_hit from 1.0000 to 1.5000\n",
      {{"a.ltx", bytes("\xEF\xBB\xBF[ammo_x]\nnote = a\0b\nk_hit = 1.5000\nold_k_hit       = 1.0000\n")},
       {"a.ltx.bak", bytes("\xEF\xBB\xBF[ammo_x]\nnote = a\0b\nk_hit = 1\n")}}},
+
+    {"a wildcard argument names the matching files in order",
+     {{"b.ltx", "[ammo_b]\nk_hit = 1\n"}, {"a.ltx", "[ammo_a]\nk_hit = 2\n"}, {"ab.ltx", "[c]\n"}},
+     {"?.ltx"},
+     0,
+     "Modifying a\nChanging [ammo_a]->k_hit from 2.0000 to 3.0000\n"
+     "Modifying b\nChanging [ammo_b]->k_hit from 1.0000 to 1.5000\n",
+     {{"a.ltx", "[ammo_a]\nk_hit = 3.0000\nold_k_hit       = 2.0000\n"},
+      {"a.ltx.bak", "[ammo_a]\nk_hit = 2\n"},
+      {"b.ltx", "[ammo_b]\nk_hit = 1.5000\nold_k_hit       = 1.0000\n"},
+      {"b.ltx.bak", "[ammo_b]\nk_hit = 1\n"}}},
+
+    {"a wildcard argument that matches nothing is taken as a file name",
+     {{"a.ltx", "[ammo_a]\nk_hit = 2\n"}},
+     {"a.ltx", "x*.ltx"},
+     1,
+     "Error opening file 'x*.ltx'Error loading x*.ltx\n",
+     {},
+     WILDCARD_NAME},
 };
 
 void PrintTo(const tool_case_t& c, std::ostream* os) { *os << c.name; }
@@ -325,12 +348,15 @@ TEST_P(tool_cases, prints_and_leaves_exactly_what_is_expected) {
         if (bytes == GONE) expected.erase(name);
         else expected[name] = bytes;
     }
+    // A file whose backup this run made was written anew through a text stream.
+    for (auto& [name, bytes] : expected)
+        if (c.changed.count(name + ".bak")) bytes = as_written(bytes);
 
     const tool_run_t run = run_tool(scratch, c.args);
 
     EXPECT_EQ(run.status, c.status);
-    EXPECT_EQ(run.out, c.out);
-    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(run.out, as_written(c.out));
+    EXPECT_EQ(run.err, as_written(c.err));
     EXPECT_EQ(scratch.files(), expected);
 }
 
