@@ -67,6 +67,12 @@ bool place_by_order(const ltx_sect_t* sect, ltx_line_t** ordered) {
     return true;
 }
 
+// The chains of a large database are long: most of their sections differ from the name
+// in its first byte, which settles them without a call.
+bool same_sect_name(const ltx_sect_t* sect, const char* name) {
+    return sect->name[0] == name[0] && std::strcmp(sect->name, name) == 0;
+}
+
 bool same_name(const ltx_line_t* line, const char* name, int32_t len) {
     return line->name_len == len && std::memcmp(line->name, name, static_cast<size_t>(len)) == 0;
 }
@@ -211,7 +217,7 @@ int ltx_insert_sect(ltx_data_t* data, ltx_sect_t* sect) {
     ltx_sect_t** link = &data->sect_buckets[ltx_hash(sect->name, INT32_MAX) % LTX_SECT_BUCKETS];
     ltx_complete_sect(sect);
     for (; *link; link = &(*link)->next)
-        if (std::strcmp((*link)->name, sect->name) == 0) return 1;
+        if (same_sect_name(*link, sect->name)) return 1;
     *link = sect;
     ++data->sect_count;
     sect->order = static_cast<uint16_t>(data->sect_count);
@@ -220,7 +226,7 @@ int ltx_insert_sect(ltx_data_t* data, ltx_sect_t* sect) {
 
 ltx_sect_t* ltx_find_sect(ltx_data_t* data, const char* name) {
     ltx_sect_t* sect = data->sect_buckets[ltx_hash(name, INT32_MAX) % LTX_SECT_BUCKETS];
-    while (sect && std::strcmp(sect->name, name) != 0) sect = sect->next;
+    while (sect && !same_sect_name(sect, name)) sect = sect->next;
     return sect;
 }
 
