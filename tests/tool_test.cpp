@@ -48,6 +48,14 @@ const std::string WILDCARD_NAME = "Invalid argument\n";
 const std::string WILDCARD_NAME = NO_FILE;
 #endif
 
+// A Ctrl-Z that ends a file, the old DOS end mark: a Windows text stream takes it for
+// the end and so drops it from the rewritten file; elsewhere it is copied like any byte.
+#ifdef _WIN32
+const std::string LAST_CTRL_Z = "";
+#else
+const std::string LAST_CTRL_Z = "\x1A";
+#endif
+
 const tool_case_t CASES[] = {
     {"a value is scaled and its base recorded after it",
      {{"a.ltx", "[ammo_x]\nclass = AMMO\nk_hit    = 1.2 ; fast\n"}},
@@ -306,6 +314,34 @@ const tool_case_t CASES[] = {
      "Modifying a\nChanging [ammo_x]->k_hit from 1.0000 to 1.5000\n",
      {{"a.ltx", bytes("\xEF\xBB\xBF[ammo_x]\nnote = a\0b\nk_hit = 1.5000\nold_k_hit       = 1.0000\n")},
       {"a.ltx.bak", bytes("\xEF\xBB\xBF[ammo_x]\nnote = a\0b\nk_hit = 1\n")}}},
+
+#ifdef _WIN32
+    {"a Ctrl-Z before the end, where text streams stop reading, leaves the file untouched",
+     {{"a.ltx", "[ammo_x]\nk_hit = 1\nnote = a\x1A b\n[ammo_y]\nk_hit = 2\n"}},
+     {"a.ltx"},
+     1,
+     "Modifying a\nERROR: a.ltx holds an end-of-file mark (Ctrl-Z) before its end\n"
+     "Error adjusting a.ltx\n",
+     {}},
+#else
+    {"a Ctrl-Z before the end is a byte like any other",
+     {{"a.ltx", "[ammo_x]\nk_hit = 1\nnote = a\x1A b\n[ammo_y]\nk_hit = 2\n"}},
+     {"a.ltx"},
+     0,
+     "Modifying a\nChanging [ammo_x]->k_hit from 1.0000 to 1.5000\n"
+     "Changing [ammo_y]->k_hit from 2.0000 to 3.0000\n",
+     {{"a.ltx", "[ammo_x]\nk_hit = 1.5000\nold_k_hit       = 1.0000\nnote = a\x1A b\n"
+                "[ammo_y]\nk_hit = 3.0000\nold_k_hit       = 2.0000\n"},
+      {"a.ltx.bak", "[ammo_x]\nk_hit = 1\nnote = a\x1A b\n[ammo_y]\nk_hit = 2\n"}}},
+#endif
+
+    {"a Ctrl-Z as the very last byte does not stop the rewrite",
+     {{"a.ltx", "[ammo_x]\nk_hit = 1\n\x1A"}},
+     {"a.ltx"},
+     0,
+     "Modifying a\nChanging [ammo_x]->k_hit from 1.0000 to 1.5000\n",
+     {{"a.ltx", "[ammo_x]\nk_hit = 1.5000\nold_k_hit       = 1.0000\n" + LAST_CTRL_Z},
+      {"a.ltx.bak", "[ammo_x]\nk_hit = 1\n\x1A"}}},
 
     {"a wildcard argument names the matching files in order",
      {{"b.ltx", "[ammo_b]\nk_hit = 1\n"}, {"a.ltx", "[ammo_a]\nk_hit = 2\n"}, {"ab.ltx", "[c]\n"}},

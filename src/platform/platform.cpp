@@ -201,3 +201,21 @@ std::string plat_file_identity(const char* path) {
     return id;
 #endif
 }
+
+bool plat_text_ends_early(const char* path) {
+#ifdef _WIN32
+    FILE* file = std::fopen(path, "rb");
+    if (!file) return false;
+    bool mark = false; // the byte before the current one was a Ctrl-Z
+    for (int c; (c = std::fgetc(file)) != EOF;) {
+        if (mark) break;
+        mark = c == 0x1A;
+    }
+    const bool early = mark && !std::feof(file);
+    std::fclose(file);
+    return early;
+#else
+    (void)path;
+    return false;
+#endif
+}

@@ -48,3 +48,9 @@ std::string plat_local_path(const char* path);
 // A text that is the same for two paths naming the same existing file (the canonical
 // absolute path); the path itself when it cannot be resolved. Used to detect cycles.
 std::string plat_file_identity(const char* path);
+
+// Whether a text-mode stream would stop reading the file at `path` before its end. On
+// Windows such a stream takes a Ctrl-Z byte (0x1A) for the end of the file, so one
+// before the last byte hides the rest; a Ctrl-Z as the very last byte (the old DOS end
+// mark) hides nothing. Elsewhere, and when the file cannot be read, false.
+bool plat_text_ends_early(const char* path);

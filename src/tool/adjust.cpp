@@ -328,6 +328,11 @@ void process_chunk(chunk_t* chunk, ltx_data_t* data, FILE* out) {
 
 int modify_file(const char* path, ltx_data_t* data) {
     cfgsect_p = nullptr;
+    // Rewritten through a text stream that stops at the mark, the file would lose the rest.
+    if (plat_text_ends_early(path)) {
+        std::printf("ERROR: %s holds an end-of-file mark (Ctrl-Z) before its end\n", path);
+        return 1;
+    }
     const std::string backup = std::string(path) + ".bak";
     if (plat_rename_noreplace(path, backup.c_str()) != 0) {
         ltx_report_errno("Error renaming %s to %s", path, backup.c_str());

@@ -73,7 +73,9 @@ void process_chunk(chunk_t* chunk, ltx_data_t* data, FILE* out);
 // Rewrites the file at `path` from the database, keeping the original as path + ".bak".
 // Returns 0, or 1 after printing why; on any failure after the backup was made the
 // incomplete new file is removed and the backup renamed back, so the file stands as it
-// was under its own name.
+// was under its own name. Where text streams end at a Ctrl-Z byte (Windows), a file
+// with one before its last byte is left untouched: "ERROR: a.ltx holds an end-of-file
+// mark (Ctrl-Z) before its end".
 int modify_file(const char* path, ltx_data_t* data);
 
 // The file-name part of `path`, without directory and extension ("cfg\\ammo.ltx" ->
