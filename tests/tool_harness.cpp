@@ -184,7 +184,7 @@ std::wstring widen(const std::string& text) {
     return wide;
 }
 
-// An anonymous file for one of the child's output streams, inheritable by the child
+// A temporary file for one of the child's output streams, inheritable by the child
 // and deleted when the last handle to it closes.
 HANDLE capture_file(const char* stream) {
     static std::atomic<unsigned> counter{0};
