@@ -44,6 +44,17 @@ TEST(PlatSplitPath, SplitsAtTheLastSeparatorOfEitherKindAndTheLastDot) {
     }
 }
 
+TEST(PlatSplitPath, SplitsPathsFarLongerThanTheWindowsPathLimitInFull) {
+    const std::string dir = "\\" + std::string(300, 'd') + "/" + std::string(300, 'e') + "\\";
+    const std::string fname(400, 'n');
+    const std::string ext = "." + std::string(300, 'x');
+    const plat_path_parts_t parts = plat_split_path(("C:" + dir + fname + ext).c_str());
+    EXPECT_EQ(parts.drive, "C:");
+    EXPECT_EQ(parts.dir, dir);
+    EXPECT_EQ(parts.fname, fname);
+    EXPECT_EQ(parts.ext, ext);
+}
+
 class PlatLocalPath : public testing::Test {
   protected:
     void SetUp() override {
