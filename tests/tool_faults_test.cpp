@@ -189,13 +189,7 @@ TEST_P(fault_cases, leave_every_file_whole_and_say_exactly_why) {
 }
 
 std::string case_name(const testing::TestParamInfo<fault_case_t>& info) {
-    std::string name;
-    for (const char* p = info.param.name; *p; ++p) {
-        const bool word =
-            (*p >= 'a' && *p <= 'z') || (*p >= 'A' && *p <= 'Z') || (*p >= '0' && *p <= '9');
-        name += word ? *p : '_';
-    }
-    return name;
+    return test_name_of(info.param.name);
 }
 
 INSTANTIATE_TEST_SUITE_P(faults, fault_cases, testing::ValuesIn(CASES), case_name);

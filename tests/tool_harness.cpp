@@ -16,7 +16,6 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 #else
-#include <csignal>
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -42,6 +41,16 @@ std::string slurp(const fs::path& path) {
 
 
 } // namespace
+
+std::string test_name_of(const char* sentence) {
+    std::string name;
+    for (const char* p = sentence; *p; ++p) {
+        const bool word =
+            (*p >= 'a' && *p <= 'z') || (*p >= 'A' && *p <= 'Z') || (*p >= '0' && *p <= '9');
+        name += word ? *p : '_';
+    }
+    return name;
+}
 
 scratch_t::scratch_t() {
     static std::atomic<unsigned> counter{0};
@@ -134,7 +143,7 @@ tool_run_t run_tool(const scratch_t& scratch, const std::vector<std::string>& ar
         close(out_pipe[0]), close(out_pipe[1]), close(err_pipe[0]), close(err_pipe[1]);
         if (chdir(scratch.dir.c_str()) != 0) _exit(126);
         if (options.file_size_limit >= 0) {
-            std::signal(SIGXFSZ, SIG_IGN);
+            // SIGXFSZ keeps its default action: the tool must ignore it itself.
             const rlimit limit{static_cast<rlim_t>(options.file_size_limit),
                                static_cast<rlim_t>(options.file_size_limit)};
             setrlimit(RLIMIT_FSIZE, &limit);

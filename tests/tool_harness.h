@@ -34,9 +34,13 @@ struct tool_run_t {
 
 // Limits and extras for the child process (POSIX only).
 struct run_options_t {
-    long long file_size_limit = -1;       // RLIMIT_FSIZE in bytes, SIGXFSZ ignored; -1: none
+    long long file_size_limit = -1;       // RLIMIT_FSIZE in bytes; -1: none
     std::vector<std::string> environment; // extra NAME=VALUE entries
 };
+
+// A test name made of a case's sentence: every character but ASCII letters and digits
+// becomes '_'. "a value, scaled" -> "a_value__scaled"
+std::string test_name_of(const char* sentence);
 
 // Runs the tool in `scratch.dir` with argv[0] = `argv0` and the given arguments.
 // On Windows the arguments form the child's command line, quoted

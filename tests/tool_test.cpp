@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <map>
 #include <ostream>
 #include <string>
@@ -397,10 +396,7 @@ TEST_P(tool_cases, prints_and_leaves_exactly_what_is_expected) {
 }
 
 std::string case_name(const testing::TestParamInfo<tool_case_t>& info) {
-    std::string name;
-    for (const char* p = info.param.name; *p; ++p)
-        name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-    return name;
+    return test_name_of(info.param.name);
 }
 
 INSTANTIATE_TEST_SUITE_P(e2e, tool_cases, testing::ValuesIn(CASES), case_name);

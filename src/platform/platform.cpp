@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -199,6 +200,12 @@ std::string plat_file_identity(const char* path) {
     std::string id = real ? real : path;
     std::free(real);
     return id;
+#endif
+}
+
+void plat_prepare_writes() {
+#ifdef SIGXFSZ
+    std::signal(SIGXFSZ, SIG_IGN);
 #endif
 }
 

@@ -49,6 +49,11 @@ std::string plat_local_path(const char* path);
 // absolute path); the path itself when it cannot be resolved. Used to detect cycles.
 std::string plat_file_identity(const char* path);
 
+// Makes a write beyond the process's file-size limit fail with an error (EFBIG) instead
+// of ending the process, so that a rewrite cut short can still be undone. Call once at
+// start-up. Nothing to do on Windows.
+void plat_prepare_writes();
+
 // Whether a text-mode stream would stop reading the file at `path` before its end. On
 // Windows such a stream takes a Ctrl-Z byte (0x1A) for the end of the file, so one
 // before the last byte hides the rest; a Ctrl-Z as the very last byte (the old DOS end

@@ -11,6 +11,7 @@
 #include <vector>
 
 int main(int argc, char** argv) {
+    plat_prepare_writes();
     const std::vector<std::string> args = plat_expand_args(argc, argv);
     if (args.size() <= 1) {
         std::printf("USAGE: %s file1 [file2 ...]\n", get_fname(args.empty() ? "" : args[0].c_str()));
