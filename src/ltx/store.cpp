@@ -85,11 +85,10 @@ uint32_t ltx_hash(const char* name, int32_t len) {
     uint32_t h = byte(name[0]);
     for (int32_t i = 1; i < len && name[i] != '\0'; ++i) {
         h = (h << 5) + byte(name[i]);
+        // The fold, without a branch: with the top bits clear, g is 0 and changes nothing.
         const uint32_t g = h & 0xF0000000u;
-        if (g != 0) {
-            h ^= g >> 24;
-            h ^= g;
-        }
+        h ^= g >> 24;
+        h ^= g;
     }
     return h;
 }
