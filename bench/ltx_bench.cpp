@@ -101,15 +101,18 @@ const names_t& names_of(int64_t megabytes) {
     return names;
 }
 
+// The line names of the 1 MB tree, copied side by side so that the hash, not the memory
+// that holds the names, is timed.
 void BM_ltx_hash(benchmark::State& state) {
-    const names_t& names = names_of(1);
+    std::vector<std::string> names;
+    for (const auto& line : names_of(1).lines)
+        names.emplace_back(line.second);
     size_t i = 0, bytes = 0;
     for (auto _ : state) {
-        const char* name = names.lines[i].second;
-        const auto len = static_cast<int32_t>(std::strlen(name));
-        benchmark::DoNotOptimize(ltx_hash(name, len));
-        bytes += static_cast<size_t>(len);
-        if (++i == names.lines.size())
+        const std::string& name = names[i];
+        benchmark::DoNotOptimize(ltx_hash(name.data(), static_cast<int32_t>(name.size())));
+        bytes += name.size();
+        if (++i == names.size())
             i = 0;
     }
     state.SetBytesProcessed(static_cast<int64_t>(bytes));
