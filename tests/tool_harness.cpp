@@ -16,6 +16,7 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 #else
+#include <csignal>
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -143,7 +144,10 @@ tool_run_t run_tool(const scratch_t& scratch, const std::vector<std::string>& ar
         close(out_pipe[0]), close(out_pipe[1]), close(err_pipe[0]), close(err_pipe[1]);
         if (chdir(scratch.dir.c_str()) != 0) _exit(126);
         if (options.file_size_limit >= 0) {
-            // SIGXFSZ keeps its default action: the tool must ignore it itself.
+            // SIGXFSZ keeps its default action: the tool must ignore it itself. A wrapper
+            // such as valgrind writes files of its own before the tool starts, and must
+            // not be killed for them.
+            if (wrapped) std::signal(SIGXFSZ, SIG_IGN);
             const rlimit limit{static_cast<rlim_t>(options.file_size_limit),
                                static_cast<rlim_t>(options.file_size_limit)};
             setrlimit(RLIMIT_FSIZE, &limit);
