@@ -11,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +20,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -31,11 +33,16 @@ constexpr const char* NULL_DEVICE = "/dev/null";
 
 std::string tree_dir = (std::filesystem::temp_directory_path() / "ammo_bench").string();
 
-// A generated tree and the database of the tool's load of it, made once per size.
+// A generated tree and the database of the tool's load of it, made once per size and
+// released at exit.
 struct tree_t {
     std::string dir;
     corpus_t corpus;
-    ltx_data_t data;
+    ltx_data_t data{};
+    ~tree_t() {
+        if (data.global)
+            ltx_clear_data(&data);
+    }
 };
 
 // Loads the configuration and the named files in command-line order, as the tool does.
@@ -55,6 +62,54 @@ void fail(const std::string& why) {
     std::exit(1);
 }
 
+// The size of the block that glibc's allocator takes for a request of n bytes: an 8-byte
+// header, 16-byte steps, 32 bytes at least.
+size_t block(size_t n) {
+    return std::max<size_t>(32, (n + 8 + 15) / 16 * 16);
+}
+
+// One line on standard error about a loaded tree: what bench/README.md counts for memory
+// (the records and texts of the database) and for the section chains (the sections
+// that the insertions, one lookup of every section and the parent lookups walk past).
+void describe(const tree_t& tree) {
+    const ltx_data_t& data = tree.data;
+    size_t own = 0, inherited = 0, bytes = 0, insert_walk = 0, lookup_walk = 0, parent_walk = 0;
+    std::unordered_map<const ltx_sect_t*, size_t> place; // 1-based place in its chain
+    for (ltx_sect_t* head : data.sect_buckets) {
+        size_t i = 0;
+        for (const ltx_sect_t* sect = head; sect; sect = sect->next) {
+            insert_walk += i;
+            place[sect] = ++i;
+        }
+    }
+    for (const auto& [sect, at] : place) {
+        lookup_walk += at;
+        bytes += block(sizeof *sect) + block(std::strlen(sect->name) + 1) +
+                 block((sect->line_count + 1u) * sizeof(ltx_line_t*));
+        for (const ltx_parent_t* p = sect->parents; p; p = p->next) {
+            bytes += block(sizeof *p);
+            parent_walk += place[p->sect];
+        }
+        for (uint16_t i = 0; i < sect->line_count; ++i) {
+            const ltx_line_t* line = sect->ordered_lines[i];
+            bytes += block(sizeof *line);
+            if (line->inherited) {
+                ++inherited;
+                continue;
+            }
+            ++own;
+            bytes += block(line->name_len + 1u) + (line->value ? block(line->value_len + 1u) : 0);
+        }
+    }
+    std::fprintf(stderr,
+                 "%s: %u sections, %zu own lines, %zu inherited; records and texts %.1f MB, "
+                 "%.2fx the loaded bytes; sections walked past: %zu by the insertions, %zu by "
+                 "one lookup of each, %zu by the parent lookups\n",
+                 tree.dir.c_str(), data.sect_count, own, inherited, bytes / 1048576.0,
+                 static_cast<double>(bytes) / static_cast<double>(tree.corpus.total_bytes),
+                 insert_walk, lookup_walk, parent_walk);
+}
+
 tree_t& tree_of(int64_t megabytes) {
     static std::map<int64_t, std::unique_ptr<tree_t>> trees;
     std::unique_ptr<tree_t>& tree = trees[megabytes];
@@ -69,6 +124,7 @@ tree_t& tree_of(int64_t megabytes) {
     if (tree->data.sect_count != tree->corpus.sect_count)
         fail("the tree " + tree->dir + " loads " + std::to_string(tree->data.sect_count) +
              " sections, not " + std::to_string(tree->corpus.sect_count));
+    describe(*tree);
     return *tree;
 }
 
