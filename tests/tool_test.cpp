@@ -295,6 +295,15 @@ const tool_case_t CASES[] = {
       {"a.ltx.bak", "[ammo_x]\nk_hit = fast\nk_impulse =\nk_pierce = 1\n"
                     "[ammo_y]\nold_k_hit = ?\nk_hit = 1\n"}}},
 
+    {"a result beyond float range is not written",
+     {{"a.ltx", "[ammo_x]\nold_k_hit = 1e39\nk_hit = 1\nk_impulse = 1\n"}},
+     {"a.ltx"},
+     0,
+     "Modifying a\nWARNING: k_hit in section [ammo_x] is out of range\n"
+     "Changing [ammo_x]->k_impulse from 1.0000 to 2.0000\n",
+     {{"a.ltx", "[ammo_x]\nold_k_hit = 1e39\nk_hit = 1\nk_impulse = 2.0000\nold_k_impulse   = 1.0000\n"},
+      {"a.ltx.bak", "[ammo_x]\nold_k_hit = 1e39\nk_hit = 1\nk_impulse = 1\n"}}},
+
     {"a value too long for the spare room is written in full",
      {{"ammo_adjust.ltx", "[setting_multipliers]\nk_hit = 3e38\n"},
       {"a.ltx", "[ammo_x]\nk_hit=3e38\n"}},

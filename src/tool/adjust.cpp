@@ -156,6 +156,12 @@ bool scale_key(key_slot_t& slot, chunk_t* chunk, ltx_sect_t* sect) {
 
     const double value = static_cast<double>(base) * static_cast<double>(factor);
     if (!(std::fabs(value - static_cast<double>(current)) > TOLERANCE)) return true;
+    // A base or factor beyond float range reads as infinity; "inf" in a file would be no
+    // number to the next run, so the value stays.
+    if (!std::isfinite(value)) {
+        std::printf("WARNING: %s in section [%s] is out of range\n", slot.key, chunk->sect_name);
+        return true;
+    }
     std::printf("Changing [%s]->%s from %.4f to %.4f\n", sect->name, slot.key,
                 static_cast<double>(current), value);
 
