@@ -94,8 +94,8 @@ const key_def_t AMMO_EXTRA_KEYS[] = {
 };
 
 const key_def_t SCENE_KEYS[] = {
-    {"on_info", CONDLIST}, {"on_signal", CONDLIST},     {"on_timer", CONDLIST}, {"path_walk", NAME},
-    {"path_look", NAME},   {"combat_ignore", CONDLIST}, {"meet", NAME},         {"danger", NAME},
+    {"on_event", CONDLIST}, {"on_signal", CONDLIST},  {"on_timer", CONDLIST}, {"route", NAME},
+    {"view_point", NAME},  {"on_alarm", CONDLIST},    {"greeting", NAME},     {"danger", NAME},
     {"radius", DECIMAL},   {"delay", NUMBER},           {"anim", NAME},         {"sound", PATH},
     {"members", LIST},     {"active", BOOLEAN},         {"no_talk", FLAG},
 };
@@ -111,13 +111,13 @@ struct family_t {
 };
 const family_t ITEM_FAMILIES[] = {
     {"wpn", "WEAPON"}, {"outfit", "OUTFIT"}, {"device", "DEVICE"}, {"food", "FOOD"},
-    {"med", "MEDKIT"}, {"art", "ARTEFACT"},  {"tool", "TOOL"},
+    {"med", "MEDKIT"}, {"gem", "GEM"},  {"tool", "TOOL"},
 };
 constexpr int FAMILY_COUNT = static_cast<int>(std::size(ITEM_FAMILIES));
 
 const char* const AMMO_VARIANTS[] = {"fmj",  "ap",     "hp",    "sp",       "buck",
                                      "slug", "tracer", "match", "subsonic", "incendiary"};
-const char* const SCENE_PREFIXES[] = {"scene", "walker", "camper", "guard", "dialog", "task"};
+const char* const SCENE_PREFIXES[] = {"scene", "patrol", "sentry", "guard", "dialog", "task"};
 const char* const PATH_ROOTS[] = {"models", "sounds", "textures", "effects"};
 const char* const COMMENT_MARKERS[] = {"; ", ";", "// ", "-- "};
 
@@ -197,7 +197,7 @@ std::string value_of(gen_t& g, value_type_t type) {
     case DECIMAL:
         return decimal(g);
     case NAME:
-        return "st_" + word(g) + "_" + word(g) + (r.chance(50) ? "_" + number(r.range(1, 99)) : "");
+        return "txt_" + word(g) + "_" + word(g) + (r.chance(50) ? "_" + number(r.range(1, 99)) : "");
     case PATH:
         return std::string(r.pick(PATH_ROOTS)) + "\\" + word(g) + "\\" + word(g) + "_" +
                number(r.range(1, 40));
@@ -581,7 +581,7 @@ bool write_config(const std::string& dir, corpus_t* corpus) {
 
 // The root: lines for GLOBAL, the category indexes, then a few sections of its own.
 bool write_root(gen_t& g, const std::string& dir, corpus_t* corpus) {
-    file_t root{"configs/system.ltx", "", false, false};
+    file_t root{"configs/root.ltx", "", false, false};
     put_file_comment(g, root.text, root.path);
     root.text += "tree_version = 7\nbuild        = 4521 ; bumped by the packer\n\n";
     for (const char* include : ROOT_INCLUDES)

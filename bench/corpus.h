@@ -4,7 +4,7 @@
 //
 // The same size always gives the same bytes. The folder receives:
 //   ammo_adjust.ltx                    the tool's configuration, [setting_multipliers]
-//   configs/system.ltx                 the root: a few lines for GLOBAL, the includes of
+//   configs/root.ltx                 the root: a few lines for GLOBAL, the includes of
 //                                      the category indexes, some sections of its own
 //   configs/<cat>/<cat>.ltx            a category's index: includes its base files
 //   configs/<cat>/base/<cat>_NN.ltx    base sections, inheritance chains up to 4 deep
