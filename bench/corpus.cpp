@@ -110,7 +110,7 @@ struct family_t {
     const char* class_name;
 };
 const family_t ITEM_FAMILIES[] = {
-    {"wpn", "WEAPON"}, {"outfit", "OUTFIT"}, {"device", "DEVICE"}, {"food", "FOOD"},
+    {"gun", "WEAPON"}, {"outfit", "OUTFIT"}, {"device", "DEVICE"}, {"food", "FOOD"},
     {"med", "MEDKIT"}, {"gem", "GEM"},  {"tool", "TOOL"},
 };
 constexpr int FAMILY_COUNT = static_cast<int>(std::size(ITEM_FAMILIES));
