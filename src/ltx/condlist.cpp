@@ -1,6 +1,5 @@
 // Condition lists: parsing "{cond} sect, ..., default" texts into a chain of entries,
 // choosing the entry for a condition name, and releasing the chain. See ltx.h.
-#include "internal.h"
 #include "ltx.h"
 
 #include <cstdlib>

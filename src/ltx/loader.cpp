@@ -1,5 +1,4 @@
 // The LTX file loader: line kinds, includes and inheritance lists. See ltx.h.
-#include "internal.h"
 #include "ltx.h"
 #include "platform.h"
 

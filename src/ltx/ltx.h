@@ -10,12 +10,29 @@
 // neither and shares them with lines of other sections, which stay alive until
 // ltx_clear_data releases the whole database. Nothing here is thread-safe.
 //
-// Every allocation is zero-filled. When memory runs out the program ends with
-// "ERROR: out of memory" on standard error and status 1.
+// Every record is zero-filled when made; running out of memory ends the program (Memory).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
+
+// ---------------------------------------------------------------------------------
+// Memory: the allocations of the module and of its callers end the program with
+// "ERROR: out of memory" on standard error and status 1 instead of returning null.
+// Every block they return is the caller's, released with free().
+
+// Reports that memory ran out and ends the program.
+[[noreturn]] void ltx_out_of_memory();
+
+// calloc of count * size bytes (at least one), zero-filled, never null.
+void* ltx_alloc(size_t count, size_t size);
+
+// realloc of `block` (null for a new one) to `bytes`, never null; new bytes are not cleared.
+void* ltx_grow(void* block, size_t bytes);
+
+// A new NUL-terminated copy of the first `len` bytes of `text`, allocated exactly.
+char* ltx_copy_text(const char* text, size_t len);
 
 // ---------------------------------------------------------------------------------
 // Store

@@ -1,6 +1,5 @@
 // The LTX line and section store: hash tables of fixed size, numbering, inheritance
 // and release. See ltx.h for the contract of each function.
-#include "internal.h"
 #include "ltx.h"
 
 #include <cstdlib>
@@ -15,6 +14,12 @@ void* ltx_alloc(size_t count, size_t size) {
     void* block = std::calloc(count ? count : 1, size ? size : 1);
     if (!block) ltx_out_of_memory();
     return block;
+}
+
+void* ltx_grow(void* block, size_t bytes) {
+    void* grown = std::realloc(block, bytes ? bytes : 1);
+    if (!grown) ltx_out_of_memory();
+    return grown;
 }
 
 char* ltx_copy_text(const char* text, size_t len) {
@@ -38,9 +43,8 @@ size_t ordered_size(const ltx_sect_t* sect) {
 // Inserts `entry` at `index` of a completed section's ordered array, growing it by one.
 void ordered_insert(ltx_sect_t* sect, size_t index, ltx_line_t* entry) {
     const size_t size = ordered_size(sect);
-    auto* grown = static_cast<ltx_line_t**>(std::realloc(sect->ordered_lines,
-                                                          (size + 2) * sizeof(ltx_line_t*)));
-    if (!grown) ltx_out_of_memory();
+    auto* grown = static_cast<ltx_line_t**>(ltx_grow(sect->ordered_lines,
+                                                      (size + 2) * sizeof(ltx_line_t*)));
     std::memmove(grown + index + 1, grown + index, (size - index) * sizeof(ltx_line_t*));
     grown[index] = entry;
     grown[size + 1] = nullptr;

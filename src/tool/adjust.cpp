@@ -33,21 +33,6 @@ ltx_sect_t* cfgsect_p = nullptr;
 // The result buffer of get_fname.
 std::string fname;
 
-void* checked(void* block) {
-    if (!block) {
-        std::fputs("ERROR: out of memory\n", stderr);
-        std::exit(1);
-    }
-    return block;
-}
-
-char* copy_text(const char* text, size_t len) {
-    auto* copy = static_cast<char*>(checked(std::malloc(len + 1)));
-    std::memcpy(copy, text, len);
-    copy[len] = '\0';
-    return copy;
-}
-
 std::string format_number(const char* format, double value) {
     char buf[512]; // "%.4f" of the largest double needs 315 characters
     const int n = std::snprintf(buf, sizeof buf, format, value);
@@ -66,7 +51,7 @@ void replace_tail(chunk_line_t& line, size_t offset, const std::string& text) {
     const size_t len = offset + text.size();
     if (len + 1 > line.cap) {
         line.cap = len + 1 + LINE_SPARE;
-        line.text = static_cast<char*>(checked(std::realloc(line.text, line.cap)));
+        line.text = static_cast<char*>(ltx_grow(line.text, line.cap));
     }
     std::memcpy(line.text + offset, text.data(), text.size());
     line.text[len] = '\0';
@@ -266,22 +251,22 @@ void restore_file(const char* path, const std::string& backup) {
 } // namespace
 
 chunk_t* create_chunk(const char* sect_name) {
-    auto* chunk = static_cast<chunk_t*>(checked(std::calloc(1, sizeof(chunk_t))));
-    chunk->sect_name = copy_text(sect_name, std::strlen(sect_name));
+    auto* chunk = static_cast<chunk_t*>(ltx_alloc(1, sizeof(chunk_t)));
+    chunk->sect_name = ltx_copy_text(sect_name, std::strlen(sect_name));
     chunk->line_cap = LINES_STEP;
-    chunk->lines = static_cast<chunk_line_t*>(checked(std::calloc(LINES_STEP, sizeof(chunk_line_t))));
+    chunk->lines = static_cast<chunk_line_t*>(ltx_alloc(LINES_STEP, sizeof(chunk_line_t)));
     return chunk;
 }
 
 void add_line_to_chunk(chunk_t* chunk, const char* line, size_t len) {
     if (chunk->line_count == chunk->line_cap) {
         chunk->line_cap += LINES_STEP;
-        chunk->lines = static_cast<chunk_line_t*>(checked(
-            std::realloc(chunk->lines, static_cast<size_t>(chunk->line_cap) * sizeof(chunk_line_t))));
+        chunk->lines = static_cast<chunk_line_t*>(
+            ltx_grow(chunk->lines, static_cast<size_t>(chunk->line_cap) * sizeof(chunk_line_t)));
     }
     chunk_line_t& stored = chunk->lines[chunk->line_count++];
     stored.cap = len + 1 + LINE_SPARE;
-    stored.text = static_cast<char*>(checked(std::malloc(stored.cap)));
+    stored.text = static_cast<char*>(ltx_grow(nullptr, stored.cap));
     std::memcpy(stored.text, line, len);
     stored.text[len] = '\0';
     stored.len = len;
