@@ -64,7 +64,8 @@ std::string dump_sect(const ltx_sect_t* sect) {
 }
 
 // The whole database, one section a line in insertion order, GLOBAL first unless empty:
-// "GLOBAL{g=1}\n[a]{k=5}".
+// "GLOBAL{g=1}\n[a]{k=5}". A section marked for an unknown ancestor shows "?" after
+// its name: "[a]?{}".
 std::string dump(const ltx_data_t& data) {
     std::vector<const ltx_sect_t*> sects;
     for (const ltx_sect_t* head : data.sect_buckets)
@@ -78,7 +79,10 @@ std::string dump(const ltx_data_t& data) {
     for (const ltx_sect_t* sect : sects) {
         if (!out.empty())
             out += '\n';
-        out.append("[").append(sect->name).append("]").append(dump_sect(sect));
+        out.append("[").append(sect->name).append("]");
+        if (sect->unknown_ancestor)
+            out += '?';
+        out.append(dump_sect(sect));
     }
     return out;
 }
@@ -241,22 +245,28 @@ TEST(LtxLoad, ReadsEachKindOfLine) {
 TEST(LtxLoad, ResolvesInheritanceLists) {
     check_texts({
         {"[b]\nk = b\n[c]\nk = c\nj = c\n[a]:b ,c", "[b]{k=b}\n[c]{k=c|j=c}\n[a]{k=c|j=c}", ""},
-        {"[b]\n[c]\n[a]:b, c", "[b]{}\n[c]{}\n[a]{}",
-         "ERROR: 'a' inherits from unknown section ' c'\n"},
-        {"[b]\n[ c]\nk = 1\n[a]:b, c", "[b]{}\n[ c]{k=1}\n[a]{k=1}", ""},
-        {"[b]\n[c]\n[a]:b, ,c", "[b]{}\n[c]{}\n[a]{}",
-         "ERROR: 'a' inherits from unknown section ' '\n"},
+        // Each entry is trimmed at both ends; lookups stay exact.
+        {"[b]\nk = b\nx = b\n[c]\nk = c\ny = c\n[a]:b, c",
+         "[b]{k=b|x=b}\n[c]{k=c|y=c}\n[a]{k=c|x=b|y=c}", ""},
+        {"[b]\nk = b\nx = b\n[c]\nk = c\ny = c\n[a]:\tc , \tb",
+         "[b]{k=b|x=b}\n[c]{k=c|y=c}\n[a]{k=b|y=c|x=b}", ""},
+        {"[b]\nk = b\n[c]\nk = c\n[a]:b, ,c", "[b]{k=b}\n[c]{k=c}\n[a]{k=c}", ""},
+        {"[b]\nk = b\n[a]: zz ,b", "[b]{k=b}\n[a]?{k=b}",
+         "ERROR: 'a' inherits from unknown section 'zz'\n"},
+        {"[ c]\nk = 1\n[a]:b, c", "[ c]{k=1}\n[a]?{}",
+         "ERROR: 'a' inherits from unknown section 'b'\n"
+         "ERROR: 'a' inherits from unknown section 'c'\n"},
         {"[b]\nk = 1\n[a]:,b \t ,,b,", "[b]{k=1}\n[a]{k=1}", ""},
         {"[a]:", "[a]{}", ""},
         {"[a]:,", "[a]{}", ""},
-        {"[a]:p,q", "[a]{}",
+        {"[a]:p,q", "[a]?{}",
          "ERROR: 'a' inherits from unknown section 'p'\n"
          "ERROR: 'a' inherits from unknown section 'q'\n"},
-        {"g = 1\n[x]:GLOBAL", "GLOBAL{g=1}\n[x]{}",
+        {"g = 1\n[x]:GLOBAL", "GLOBAL{g=1}\n[x]?{}",
          "ERROR: 'x' inherits from unknown section 'GLOBAL'\n"},
         {"[GLOBAL]\nk = 1\n[x]:GLOBAL", "[GLOBAL]{k=1}\n[x]{k=1}", ""},
-        {"[a]:a", "[a]{}", "ERROR: 'a' inherits from unknown section 'a'\n"},
-        {"[a]:b\nk = a\n[b]\nj = b", "[a]{k=a}\n[b]{j=b}",
+        {"[a]:a", "[a]?{}", "ERROR: 'a' inherits from unknown section 'a'\n"},
+        {"[a]:b\nk = a\n[b]\nj = b", "[a]?{k=a}\n[b]{j=b}",
          "ERROR: 'a' inherits from unknown section 'b'\n"},
         // A later parent wins over an earlier one, the section's own text over both, and
         // each line stays where its first parent put it.
@@ -267,6 +277,9 @@ TEST(LtxLoad, ResolvesInheritanceLists) {
         // A section inherits through any depth, and from the sections of an included file.
         {"[a]\nk = 1\n[b]:a\nj = 2\n[c]:b", "[a]{k=1}\n[b]{k=1|j=2}\n[c]{k=1|j=2}", ""},
         {"#include \"x.ltx\"\n[a]:x", "[x]{}\n[a]{}", ""},
+        // The mark of an unknown ancestor passes down through every found parent.
+        {"[b]:zz\n[c]\n[a]:c,b\n[d]:a", "[b]?{}\n[c]{}\n[a]?{}\n[d]?{}",
+         "ERROR: 'b' inherits from unknown section 'zz'\n"},
     });
 }
 

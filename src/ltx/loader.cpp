@@ -104,22 +104,27 @@ void report_left_out(ltx_sect_t* child, const ltx_sect_t* parent) {
     }
 }
 
-// Resolves the parents of an inheritance list, "b ,c" style, in order.
+// Resolves the parents of an inheritance list, "b, c" style, in order. Each entry is
+// trimmed at both ends; an entry of white space alone names nothing.
 void inherit_parents(file_load_t& load, const char* list) {
     const char* p = list;
     while (*p) {
         const char* end = std::strchr(p, ',');
         if (!end) end = p + std::strlen(p);
-        if (end > p) {
-            const char* last = end;
-            while (last > p + 1 && ltx_is_space(last[-1])) --last;
-            const std::string parent(p, last);
+        const char* first = p;
+        const char* last = end;
+        while (first < last && ltx_is_space(*first)) ++first;
+        while (last > first && ltx_is_space(last[-1])) --last;
+        if (last > first) {
+            const std::string parent(first, last);
             if (ltx_sect_t* sect = ltx_find_sect(load.data, parent.c_str())) {
                 ltx_inherit_lines(load.current, sect);
                 report_left_out(load.current, sect);
+                if (sect->unknown_ancestor) load.current->unknown_ancestor = 1;
             } else {
                 std::printf("ERROR: '%s' inherits from unknown section '%s'\n", load.current->name,
                             parent.c_str());
+                load.current->unknown_ancestor = 1;
             }
         }
         p = *end ? end + 1 : end;

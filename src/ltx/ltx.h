@@ -74,6 +74,10 @@ struct ltx_sect_t {
     // then a null entry. Lines attached after completion are added in their place.
     ltx_line_t** ordered_lines;
     ltx_sect_t* next; // next section of the same bucket chain
+    // 1 when a parent that the section's header names was not found, or a parent that was
+    // found has this mark itself: then lines, `class` among them, may be missing. Set by
+    // the loader.
+    uint16_t unknown_ancestor;
 };
 
 // The database. Caller-provided storage; see the ownership paragraph above.
@@ -82,6 +86,7 @@ struct ltx_data_t {
     ltx_sect_t* global;                         // the built-in section "GLOBAL", never inserted
     ltx_sect_t* sect_buckets[LTX_SECT_BUCKETS]; // chain of hash(name) % 1231
     ltx_sect_t** ordered_sects;                 // built by ltx_complete_data, sect_count entries
+    FILE* messages; // where the loader prints its messages; null means standard output
 };
 
 // Hashes at most `len` bytes of `name` (len >= 1), stopping early at a NUL. Bytes are

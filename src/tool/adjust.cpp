@@ -107,10 +107,30 @@ void write_lines(const chunk_t* chunk, FILE* out) {
         std::fwrite(chunk->lines[i].text, 1, chunk->lines[i].len, out);
 }
 
-// Whether the section is scaled: its class, own or inherited, is "AMMO" or it has none.
-bool is_ammo(ltx_sect_t* sect) {
+// Which sections are scaled: class "AMMO", or no class at all (own or inherited). A
+// section without a class that lacks some parent cannot tell: its class may be the one
+// missing.
+enum class scaling_t { scaled, other_class, class_unknown };
+
+scaling_t scaling_of(ltx_sect_t* sect) {
     const ltx_line_t* cls = ltx_find_line(sect, "class");
-    return !cls || (cls->value && std::strcmp(cls->value, "AMMO") == 0);
+    if (!cls) return sect->unknown_ancestor ? scaling_t::class_unknown : scaling_t::scaled;
+    return cls->value && std::strcmp(cls->value, "AMMO") == 0 ? scaling_t::scaled
+                                                              : scaling_t::other_class;
+}
+
+// Finds the line of each key in the chunk; a later line replaces an earlier one. True
+// when the chunk holds any.
+bool find_key_lines(chunk_t* chunk, key_slot_t (&slots)[KEY_COUNT]) {
+    bool any = false;
+    for (int32_t i = 1; i < chunk->line_count; ++i)
+        for (key_slot_t& slot : slots)
+            if (char* pos = ptr2_val4_key(chunk->lines[i].text, slot.key)) {
+                slot.val_pos = pos;
+                slot.line_no = i;
+                any = true;
+            }
+    return any;
 }
 
 // The value of `line` as a number; false, with a warning, when it is none.
@@ -297,15 +317,16 @@ void process_chunk(chunk_t* chunk, ltx_data_t* data, FILE* out) {
     key_slot_t slots[KEY_COUNT];
     std::memcpy(slots, key_table, sizeof slots);
     ltx_sect_t* sect = ltx_find_sect(data, chunk->sect_name);
+    const scaling_t scaling = sect ? scaling_of(sect) : scaling_t::other_class;
     if (!sect) {
         std::printf("WARNING: can't find section [%s]\n", chunk->sect_name);
-    } else if (is_ammo(sect)) {
-        for (int32_t i = 1; i < chunk->line_count; ++i)
-            for (key_slot_t& slot : slots)
-                if (char* pos = ptr2_val4_key(chunk->lines[i].text, slot.key)) {
-                    slot.val_pos = pos;
-                    slot.line_no = i;
-                }
+    } else if (scaling == scaling_t::class_unknown) {
+        if (find_key_lines(chunk, slots))
+            std::printf("WARNING: [%s] left unchanged: it has no class line and inherits from a "
+                        "section that is not loaded\n",
+                        chunk->sect_name);
+    } else if (scaling == scaling_t::scaled) {
+        find_key_lines(chunk, slots);
         if (!cfgsect_p) cfgsect_p = ltx_find_sect(data, "setting_multipliers");
         if (!cfgsect_p) {
             std::puts("ERROR: can't find setting multipliers");
