@@ -200,6 +200,10 @@ int load_file(ltx_data_t* data, const char* path, const char* open_path,
         return 1;
     }
     chain.push_back(plat_file_identity(open_path));
+    auto* opened = static_cast<ltx_file_t*>(ltx_alloc(1, sizeof(ltx_file_t)));
+    opened->identity = ltx_copy_text(chain.back().data(), chain.back().size());
+    opened->next = data->files;
+    data->files = opened;
     file_load_t load{data, path, &chain, data->global, false};
     char buf[LTX_LINE_BUFFER];
     for (bool first = true; ltx_read_piece(file, buf) > 0; first = false) {
@@ -245,6 +249,13 @@ int ltx_add_line_to_sect(ltx_sect_t* sect, const char* text) {
 int ltx_load_file(ltx_data_t* data, const char* path) {
     std::vector<std::string> chain;
     return load_file(data, path, path, chain);
+}
+
+int ltx_holds_file(const ltx_data_t* data, const char* path) {
+    const std::string identity = plat_file_identity(path);
+    for (const ltx_file_t* file = data->files; file; file = file->next)
+        if (identity == file->identity) return 1;
+    return 0;
 }
 
 size_t ltx_read_piece(FILE* file, char (&buf)[LTX_LINE_BUFFER]) {

@@ -80,6 +80,13 @@ struct ltx_sect_t {
     uint16_t unknown_ancestor;
 };
 
+// One file that the loader opened, by the identity that tells files apart (the same file
+// under two spellings of its path has one identity).
+struct ltx_file_t {
+    char* identity;   // owned
+    ltx_file_t* next; // the file opened before, or null
+};
+
 // The database. Caller-provided storage; see the ownership paragraph above.
 struct ltx_data_t {
     uint32_t sect_count;                        // sections inserted
@@ -87,6 +94,7 @@ struct ltx_data_t {
     ltx_sect_t* sect_buckets[LTX_SECT_BUCKETS]; // chain of hash(name) % 1231
     ltx_sect_t** ordered_sects;                 // built by ltx_complete_data, sect_count entries
     FILE* messages; // where the loader prints its messages; null means standard output
+    ltx_file_t* files; // every file ltx_load_file opened, latest first; owned
 };
 
 // Hashes at most `len` bytes of `name` (len >= 1), stopping early at a NUL. Bytes are
@@ -182,6 +190,10 @@ int ltx_add_line_to_sect(ltx_sect_t* sect, const char* text);
 // file was read to its end and all its sections went in; 1 when it could not be opened or
 // read, or one of its sections was a duplicate. Problems are printed where they are found.
 int ltx_load_file(ltx_data_t* data, const char* path);
+
+// 1 when the file at `path` is one that ltx_load_file opened into the database, directly
+// or through an include, whatever the spelling of either path; else 0.
+int ltx_holds_file(const ltx_data_t* data, const char* path);
 
 // The size of the line buffer of the loader and the rewriter: one read takes at most
 // LTX_LINE_BUFFER - 1 bytes.

@@ -278,5 +278,11 @@ void ltx_clear_data(ltx_data_t* data) {
             sect = next;
         }
     std::free(data->ordered_sects);
+    for (ltx_file_t* file = data->files; file;) {
+        ltx_file_t* next = file->next;
+        std::free(file->identity);
+        std::free(file);
+        file = next;
+    }
     std::memset(data, 0, sizeof *data);
 }

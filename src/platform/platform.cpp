@@ -137,24 +137,31 @@ int plat_rename_noreplace(const char* from, const char* to) {
 #endif
 }
 
+std::vector<std::string> plat_expand_arg(const std::string& arg) {
+#ifndef _WIN32
+    if (has_wildcard(arg.c_str())) {
+        glob_t found;
+        const std::string pattern = escape_for_glob(arg.c_str());
+        std::vector<std::string> names;
+        if (glob(pattern.c_str(), 0, nullptr, &found) == 0)
+            names.assign(found.gl_pathv, found.gl_pathv + found.gl_pathc);
+        globfree(&found);
+        std::sort(names.begin(), names.end());
+        if (!names.empty()) return names;
+    }
+#endif
+    return {arg};
+}
+
 std::vector<std::string> plat_expand_args(int argc, char** argv) {
     std::vector<std::string> args;
     for (int i = 0; i < argc; ++i) {
-#ifndef _WIN32
-        if (i > 0 && has_wildcard(argv[i])) {
-            glob_t found;
-            const std::string pattern = escape_for_glob(argv[i]);
-            if (glob(pattern.c_str(), 0, nullptr, &found) == 0) {
-                std::vector<std::string> names(found.gl_pathv, found.gl_pathv + found.gl_pathc);
-                globfree(&found);
-                std::sort(names.begin(), names.end());
-                args.insert(args.end(), names.begin(), names.end());
-                continue;
-            }
-            globfree(&found);
+        if (i == 0) {
+            args.emplace_back(argv[0]);
+            continue;
         }
-#endif
-        args.emplace_back(argv[i]);
+        const std::vector<std::string> names = plat_expand_arg(argv[i]);
+        args.insert(args.end(), names.begin(), names.end());
     }
     return args;
 }

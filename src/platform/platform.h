@@ -38,6 +38,10 @@ int plat_rename_noreplace(const char* from, const char* to);
 // platform_wildcards), and they pass unchanged.
 std::vector<std::string> plat_expand_args(int argc, char** argv);
 
+// The expansion of one argument by the same rules: the matching names, sorted bytewise,
+// or the argument itself.
+std::vector<std::string> plat_expand_arg(const std::string& arg);
+
 // The name under which a path written in a configuration file opens here. On systems
 // where '\' is no directory separator it becomes '/'; on a file system that tells case
 // apart, a component that does not exist as written is matched against its folder's

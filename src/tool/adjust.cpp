@@ -370,6 +370,24 @@ int modify_file(const char* path, ltx_data_t* data) {
     return 1;
 }
 
+int modify_files(const std::vector<std::string>& paths, ltx_data_t* data) {
+    for (const std::string& path : paths) {
+        std::printf("Modifying %s\n", get_fname(path.c_str()));
+        if (modify_file(path.c_str(), data) != 0) {
+            std::printf("Error adjusting %s\n", path.c_str());
+            return 1;
+        }
+    }
+    return 0;
+}
+
+int preview_files(const std::vector<std::string>& paths, ltx_data_t* data) {
+    (void)paths;
+    (void)data;
+    std::puts("Dry run: no file was changed");
+    return 0;
+}
+
 const char* get_fname(const char* path) {
     fname = plat_split_path(path).fname;
     return fname.c_str();

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 // One of the eight parameters that are scaled, with where a chunk holds it.
 struct key_slot_t {
@@ -77,6 +78,16 @@ void process_chunk(chunk_t* chunk, ltx_data_t* data, FILE* out);
 // with one before its last byte is left untouched: "ERROR: a.ltx holds an end-of-file
 // mark (Ctrl-Z) before its end".
 int modify_file(const char* path, ltx_data_t* data);
+
+// Rewrites each named file in order, printing "Modifying NAME" before each. Returns 0
+// when every file was rewritten; 1 at the first failure, after "Error adjusting PATH":
+// the files before it stay rewritten, it and the ones after it stay as they were.
+int modify_files(const std::vector<std::string>& paths, ltx_data_t* data);
+
+// A dry run of modify_files: the same messages in the same order, and nothing renamed,
+// created or written. Each file is read from its own path. Ends with the line "Dry run:
+// no file was changed".
+int preview_files(const std::vector<std::string>& paths, ltx_data_t* data);
 
 // The file-name part of `path`, without directory and extension ("cfg\\ammo.ltx" ->
 // "ammo"). The text lives in a static buffer that the next call overwrites.

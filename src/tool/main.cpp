@@ -4,20 +4,90 @@
 //                                       the original kept as weapons/ammo.ltx.bak
 #include "adjust.h"
 #include "ltx.h"
+#include "options.h"
 #include "platform.h"
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
-int main(int argc, char** argv) {
-    plat_prepare_writes();
-    const std::vector<std::string> args = plat_expand_args(argc, argv);
-    if (args.size() <= 1) {
-        std::printf("USAGE: %s file1 [file2 ...]\n", get_fname(args.empty() ? "" : args[0].c_str()));
+namespace {
+
+void print_usage(const std::string& argv0) {
+    std::printf("USAGE: %s file1 [file2 ...]\n", get_fname(argv0.c_str()));
+}
+
+void print_help(const std::string& argv0, const std::string& config) {
+    print_usage(argv0);
+    std::printf("Scales the ammunition parameters of the named LTX files by the factors of\n"
+                "the section [setting_multipliers], keeping each original as FILE.bak.\n"
+                "\n"
+                "Options:\n"
+                "  --context FILE  load FILE (and its includes) first, for the parents and\n"
+                "                  classes it defines; it is never rewritten\n"
+                "  --dry-run       show what a run would change, and change nothing\n"
+                "  --help          show this text\n"
+                "  --version       show the version\n"
+                "  --              every argument after it names a file\n"
+                "\n"
+                "Configuration: %s\n"
+                "A file whose FILE.bak exists already is not rewritten: move old backups away first.\n",
+                config.c_str());
+}
+
+// Each argument's wildcard expansion, in order.
+std::vector<std::string> expand(const std::vector<std::string>& patterns) {
+    std::vector<std::string> names;
+    for (const std::string& pattern : patterns) {
+        const std::vector<std::string> found = plat_expand_arg(pattern);
+        names.insert(names.end(), found.begin(), found.end());
+    }
+    return names;
+}
+
+bool load(ltx_data_t* data, const std::string& path) {
+    if (ltx_load_file(data, path.c_str()) == 0) return true;
+    std::printf("Error loading %s\n", path.c_str());
+    return false;
+}
+
+// Loads the configuration, the context files and the named files; a named file that a
+// context file loaded already is not loaded again.
+bool load_all(ltx_data_t* data, const std::string& config, const std::vector<std::string>& contexts,
+              const std::vector<std::string>& files) {
+    if (!load(data, config)) return false;
+    for (const std::string& context : contexts)
+        if (!load(data, context)) return false;
+    std::vector<bool> loaded(files.size());
+    if (!contexts.empty())
+        for (size_t i = 0; i < files.size(); ++i) loaded[i] = ltx_holds_file(data, files[i].c_str());
+    for (size_t i = 0; i < files.size(); ++i)
+        if (!loaded[i] && !load(data, files[i])) return false;
+    return true;
+}
+
+int run(const std::vector<std::string>& args) {
+    const std::string argv0 = args.empty() ? "" : args[0];
+    const options_t options = parse_options(std::vector<std::string>(args.begin() + (args.empty() ? 0 : 1), args.end()));
+    if (!options.error.empty()) {
+        std::printf("%s\n", options.error.c_str());
+        print_usage(argv0);
         return 1;
     }
-    const std::string config = make_config_path(args[0].c_str());
+    const std::string config = make_config_path(argv0.c_str());
+    if (options.help) {
+        print_help(argv0, config);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("ammo_adjust %s\n", AMMO_VERSION);
+        return 0;
+    }
+    const std::vector<std::string> files = expand(options.files);
+    if (files.empty()) {
+        print_usage(argv0);
+        return 1;
+    }
     ltx_data_t data;
     ltx_init_data(&data);
     // Released on every way out, failures included, so nothing is left to leak checks.
@@ -25,23 +95,15 @@ int main(int argc, char** argv) {
         ltx_data_t* data;
         ~clear_at_exit_t() { ltx_clear_data(data); }
     } clear_at_exit{&data};
-    if (ltx_load_file(&data, config.c_str()) != 0) {
-        std::printf("Error loading %s\n", config.c_str());
-        return 1;
-    }
-    for (size_t i = 1; i < args.size(); ++i) {
-        if (ltx_load_file(&data, args[i].c_str()) != 0) {
-            std::printf("Error loading %s\n", args[i].c_str());
-            return 1;
-        }
-    }
+    if (!load_all(&data, config, expand(options.contexts), files)) return 1;
     ltx_complete_data(&data);
-    for (size_t i = 1; i < args.size(); ++i) {
-        std::printf("Modifying %s\n", get_fname(args[i].c_str()));
-        if (modify_file(args[i].c_str(), &data) != 0) {
-            std::printf("Error adjusting %s\n", args[i].c_str());
-            return 1;
-        }
-    }
-    return 0;
+    return options.dry_run ? preview_files(files, &data) : modify_files(files, &data);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    plat_prepare_writes();
+    std::vector<std::string> args(argv, argv + argc);
+    return run(args);
 }
