@@ -194,7 +194,7 @@ int finish(file_load_t& load, FILE* file, int result) {
 
 int load_file(ltx_data_t* data, const char* path, const char* open_path,
               std::vector<std::string>& chain) {
-    FILE* file = std::fopen(open_path, "r");
+    FILE* file = plat_fopen(open_path, "r");
     if (!file) {
         ltx_report_errno("Error opening file '%s'", path);
         return 1;

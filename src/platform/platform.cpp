@@ -9,6 +9,8 @@
 #include <cstring>
 
 #ifdef _WIN32
+#include "wide.h"
+
 #include <io.h>
 #include <stdlib.h>
 #else
@@ -63,6 +65,14 @@ std::string escape_for_glob(const char* text) {
 #endif
 
 } // namespace
+
+FILE* plat_fopen(const char* path, const char* mode) {
+#ifdef _WIN32
+    return _wfopen(plat_wide_path(path).c_str(), plat_wide(mode).c_str());
+#else
+    return std::fopen(path, mode);
+#endif
+}
 
 plat_path_parts_t plat_split_path(const char* path) {
 #ifdef _WIN32
@@ -218,7 +228,7 @@ void plat_prepare_writes() {
 
 bool plat_text_ends_early(const char* path) {
 #ifdef _WIN32
-    FILE* file = std::fopen(path, "rb");
+    FILE* file = plat_fopen(path, "rb");
     if (!file) return false;
     bool mark = false; // the byte before the current one was a Ctrl-Z
     for (int c; (c = std::fgetc(file)) != EOF;) {

@@ -6,8 +6,15 @@
 // Nothing outside this module tests which system it runs on.
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <vector>
+
+// Every path this module takes or gives is UTF-8 on Windows (the wide-character API
+// underneath), and bytes as given elsewhere.
+
+// fopen of `path`: on Windows through the wide-character API, so that any path opens.
+FILE* plat_fopen(const char* path, const char* mode);
 
 // The four parts of a path, split the way the Windows runtime's _splitpath splits it:
 //   drive  "C:" when the second character is ':', else empty

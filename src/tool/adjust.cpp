@@ -350,13 +350,13 @@ int modify_file(const char* path, ltx_data_t* data) {
         ltx_report_errno("Error renaming %s to %s", path, backup.c_str());
         return 1;
     }
-    FILE* in = std::fopen(backup.c_str(), "r");
+    FILE* in = plat_fopen(backup.c_str(), "r");
     if (!in) {
         ltx_report_errno("Error opening file %s", backup.c_str());
         restore_file(path, backup);
         return 1;
     }
-    FILE* out = std::fopen(path, "w");
+    FILE* out = plat_fopen(path, "w");
     if (!out) {
         ltx_report_errno("Error opening file %s", path);
         std::fclose(in);
