@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <ostream>
 #include <string>
@@ -369,6 +370,151 @@ const tool_case_t CASES[] = {
      "Error opening file 'x*.ltx'Error loading x*.ltx\n",
      {},
      WILDCARD_NAME},
+
+    // Sections whose parents are not all loaded.
+    {"a second parent after a blank supplies its class, which keeps the section unscaled",
+     {{"a.ltx", "[base]\nclass = AMMO\ncost = 1\n[kit]\nclass = ITEM\n[x]:base, kit\nk_hit = 2\n"}},
+     {"a.ltx"},
+     0,
+     "Modifying a\n",
+     {{"a.ltx.bak", "[base]\nclass = AMMO\ncost = 1\n[kit]\nclass = ITEM\n[x]:base, kit\nk_hit = 2\n"}}},
+
+    {"a section without class whose parent or grandparent is not loaded is left with a warning",
+     {{"a.ltx", "[p]:missing\ncost = 1\n[x]:missing\nk_hit = 2\n[y]:p\nk_hit = 2\n"}},
+     {"a.ltx"},
+     0,
+     "ERROR: 'p' inherits from unknown section 'missing'\n"
+     "ERROR: 'x' inherits from unknown section 'missing'\n"
+     "Modifying a\n"
+     "WARNING: [x] left unchanged: it has no class line and inherits from a section that is not loaded\n"
+     "WARNING: [y] left unchanged: it has no class line and inherits from a section that is not loaded\n",
+     {{"a.ltx.bak", "[p]:missing\ncost = 1\n[x]:missing\nk_hit = 2\n[y]:p\nk_hit = 2\n"}}},
+
+    {"a class from a found parent or an own class line decides beside a missing parent",
+     {{"a.ltx", "[c]\nclass = AMMO\n[x]:c,missing\nk_hit = 2\n[y]:missing\nclass = ITEM\nk_hit = 2\n"}},
+     {"a.ltx"},
+     0,
+     "ERROR: 'x' inherits from unknown section 'missing'\n"
+     "ERROR: 'y' inherits from unknown section 'missing'\n"
+     "Modifying a\nChanging [x]->k_hit from 2.0000 to 3.0000\n",
+     {{"a.ltx", "[c]\nclass = AMMO\n[x]:c,missing\nk_hit = 3.0000\nold_k_hit       = 2.0000\n"
+                "[y]:missing\nclass = ITEM\nk_hit = 2\n"},
+      {"a.ltx.bak", "[c]\nclass = AMMO\n[x]:c,missing\nk_hit = 2\n[y]:missing\nclass = ITEM\nk_hit = 2\n"}}},
+
+    {"GLOBAL and a later section are no parents, so the class is unknown",
+     {{"a.ltx", "[x]:GLOBAL,y\nk_hit = 2\n[y]\nclass = AMMO\n"}},
+     {"a.ltx"},
+     0,
+     "ERROR: 'x' inherits from unknown section 'GLOBAL'\n"
+     "ERROR: 'x' inherits from unknown section 'y'\n"
+     "Modifying a\n"
+     "WARNING: [x] left unchanged: it has no class line and inherits from a section that is not loaded\n",
+     {{"a.ltx.bak", "[x]:GLOBAL,y\nk_hit = 2\n[y]\nclass = AMMO\n"}}},
+
+    // Context files.
+    {"a file that the context includes is loaded once and rewritten with its parents",
+     {{"configs/root.ltx", "[base]\nclass = AMMO\n[kit]\nclass = ITEM\n#include \"items\\ammo.ltx\"\n"},
+      {"configs/items/ammo.ltx", "[ammo_x]:base\nk_hit = 1.2\n[kit_x]:kit\nk_hit = 5\n"}},
+     {"--context", "configs/root.ltx", "configs/items/ammo.ltx"},
+     0,
+     "Modifying ammo\nChanging [ammo_x]->k_hit from 1.2000 to 1.8000\n",
+     {{"configs/items/ammo.ltx", "[ammo_x]:base\nk_hit = 1.8000\nold_k_hit       = 1.2000\n[kit_x]:kit\nk_hit = 5\n"},
+      {"configs/items/ammo.ltx.bak", "[ammo_x]:base\nk_hit = 1.2\n[kit_x]:kit\nk_hit = 5\n"}}},
+
+    {"the same file named alone lacks its parents and is left unchanged",
+     {{"configs/root.ltx", "[base]\nclass = AMMO\n[kit]\nclass = ITEM\n#include \"items\\ammo.ltx\"\n"},
+      {"configs/items/ammo.ltx", "[ammo_x]:base\nk_hit = 1.2\n[kit_x]:kit\nk_hit = 5\n"}},
+     {"configs/items/ammo.ltx"},
+     0,
+     "ERROR: 'ammo_x' inherits from unknown section 'base'\n"
+     "ERROR: 'kit_x' inherits from unknown section 'kit'\n"
+     "Modifying ammo\n"
+     "WARNING: [ammo_x] left unchanged: it has no class line and inherits from a section that is not loaded\n"
+     "WARNING: [kit_x] left unchanged: it has no class line and inherits from a section that is not loaded\n",
+     {{"configs/items/ammo.ltx.bak", "[ammo_x]:base\nk_hit = 1.2\n[kit_x]:kit\nk_hit = 5\n"}}},
+
+    {"a named file outside the context is loaded after it, and --context=FILE reads the same",
+     {{"root.ltx", "[base]\nclass = AMMO\n"}, {"b.ltx", "[ammo_y]:base\nk_hit = 2\n"}},
+     {"b.ltx", "--context=root.ltx"},
+     0,
+     "Modifying b\nChanging [ammo_y]->k_hit from 2.0000 to 3.0000\n",
+     {{"b.ltx", "[ammo_y]:base\nk_hit = 3.0000\nold_k_hit       = 2.0000\n"},
+      {"b.ltx.bak", "[ammo_y]:base\nk_hit = 2\n"}}},
+
+    {"a file named twice outside any context is still a duplicate",
+     {{"root.ltx", "[base]\nclass = AMMO\n"}, {"b.ltx", "[ammo_y]:base\nk_hit = 2\n"}},
+     {"--context", "root.ltx", "b.ltx", "b.ltx"},
+     1,
+     "ERROR: duplicate section 'ammo_y' found while loading b.ltx\nError loading b.ltx\n",
+     {}},
+
+    {"--context without a file is a usage error",
+     {{"a.ltx", "[ammo_x]\nk_hit = 1\n"}},
+     {"a.ltx", "--context"},
+     1,
+     "ERROR: option '--context' needs a file\nUSAGE: ammo_adjust file1 [file2 ...]\n",
+     {}},
+
+    {"a context file that cannot be opened ends the run before any change",
+     {{"a.ltx", "[ammo_x]\nk_hit = 1\n"}},
+     {"--context", "nope.ltx", "a.ltx"},
+     1,
+     "Error opening file 'nope.ltx'Error loading nope.ltx\n",
+     {},
+     NO_FILE},
+
+    // Options and file names.
+    {"an unknown option is reported with the usage before anything is loaded",
+     {{"a.ltx", "[ammo_x]\nk_hit = 1\n"}},
+     {"a.ltx", "--frobnicate"},
+     1,
+     "ERROR: unknown option '--frobnicate'\nUSAGE: ammo_adjust file1 [file2 ...]\n",
+     {}},
+
+    {"options alone print the usage",
+     {},
+     {"--dry-run"},
+     1,
+     "USAGE: ammo_adjust file1 [file2 ...]\n",
+     {}},
+
+    {"after -- and without dashes every argument names a file",
+     {{"--odd.ltx", "[ammo_x]\nk_hit = 1\n"}, {"-x", "[ammo_y]\nk_hit = 2\n"}},
+     {"-x", "--", "--odd.ltx"},
+     0,
+     "Modifying -x\nChanging [ammo_y]->k_hit from 2.0000 to 3.0000\n"
+     "Modifying --odd\nChanging [ammo_x]->k_hit from 1.0000 to 1.5000\n",
+     {{"-x", "[ammo_y]\nk_hit = 3.0000\nold_k_hit       = 2.0000\n"},
+      {"-x.bak", "[ammo_y]\nk_hit = 2\n"},
+      {"--odd.ltx", "[ammo_x]\nk_hit = 1.5000\nold_k_hit       = 1.0000\n"},
+      {"--odd.ltx.bak", "[ammo_x]\nk_hit = 1\n"}}},
+
+    {"--version prints the version and loads nothing",
+     {{"a.ltx", "[ammo_x]\nk_hit = 1\n"}},
+     {"--version", "a.ltx"},
+     0,
+     "ammo_adjust " AMMO_VERSION "\n",
+     {}},
+
+    {"--help names the options, the configuration file and the backup rule",
+     {},
+     {"--help"},
+     0,
+     "USAGE: ammo_adjust file1 [file2 ...]\n"
+     "Scales the ammunition parameters of the named LTX files by the factors of\n"
+     "the section [setting_multipliers], keeping each original as FILE.bak.\n"
+     "\n"
+     "Options:\n"
+     "  --context FILE  load FILE (and its includes) first, for the parents and\n"
+     "                  classes it defines; it is never rewritten\n"
+     "  --dry-run       show what a run would change, and change nothing\n"
+     "  --help          show this text\n"
+     "  --version       show the version\n"
+     "  --              every argument after it names a file\n"
+     "\n"
+     "Configuration: ammo_adjust.ltx\n"
+     "A file whose FILE.bak exists already is not rewritten: move old backups away first.\n",
+     {}},
 };
 
 void PrintTo(const tool_case_t& c, std::ostream* os) { *os << c.name; }
@@ -409,5 +555,28 @@ std::string case_name(const testing::TestParamInfo<tool_case_t>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(e2e, tool_cases, testing::ValuesIn(CASES), case_name);
+
+#ifndef _WIN32
+// "The same file" is the same file on disk: a named file that the context loaded through
+// another spelling of its path, here a symbolic link to its folder, loads once.
+TEST(context, a_named_file_reached_through_a_link_is_the_file_the_context_loaded) {
+    scratch_t scratch;
+    scratch.write("ammo_adjust.ltx", CONFIG);
+    scratch.write("configs/root.ltx", "[base]\nclass = AMMO\n#include \"items/ammo.ltx\"\n");
+    scratch.write("configs/items/ammo.ltx", "[ammo_x]:base\nk_hit = 2\n");
+    std::filesystem::create_directory_symlink("configs", scratch.dir / "link");
+
+    const tool_run_t run =
+        run_tool(scratch, {"--context", "configs/root.ltx", "link/items/ammo.ltx"});
+
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "Modifying ammo\nChanging [ammo_x]->k_hit from 2.0000 to 3.0000\n");
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(scratch.read("configs/items/ammo.ltx"),
+              "[ammo_x]:base\nk_hit = 3.0000\nold_k_hit       = 2.0000\n");
+    EXPECT_EQ(scratch.read("configs/items/ammo.ltx.bak"), "[ammo_x]:base\nk_hit = 2\n");
+    EXPECT_EQ(scratch.read("configs/root.ltx.bak"), GONE);
+}
+#endif
 
 } // namespace
