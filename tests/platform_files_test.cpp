@@ -66,9 +66,6 @@ TEST(plat_rename_noreplace, reports_a_missing_source) {
 }
 
 TEST(plat_expand_args, expands_star_and_question_mark_only) {
-#ifdef _WIN32
-    GTEST_SKIP() << "on Windows the runtime expands the arguments before main";
-#endif
     working_dir_t wd;
     for (const char* name : {"b.ltx", "a.ltx", "ab.ltx", "[x].ltx", "c.txt", "sub/d.ltx"})
         wd.write(name, "");
@@ -79,6 +76,8 @@ TEST(plat_expand_args, expands_star_and_question_mark_only) {
     const row_t rows[] = {
         {{"tool", "*.ltx"}, {"tool", "[x].ltx", "a.ltx", "ab.ltx", "b.ltx"}},
         {{"tool", "?.ltx"}, {"tool", "a.ltx", "b.ltx"}},
+        {{"tool", "a?.ltx"}, {"tool", "ab.ltx"}}, // '?' is exactly one character
+        {{"tool", "*b.*"}, {"tool", "ab.ltx", "b.ltx"}},
         {{"tool", "sub/*"}, {"tool", "sub/d.ltx"}},
         {{"tool", "[x]*"}, {"tool", "[x].ltx"}},      // brackets are literal
         {{"tool", "[ab].ltx"}, {"tool", "[ab].ltx"}}, // no wildcard: unchanged
@@ -91,6 +90,43 @@ TEST(plat_expand_args, expands_star_and_question_mark_only) {
         for (const std::string& arg : row.args) argv.push_back(const_cast<char*>(arg.c_str()));
         EXPECT_EQ(plat_expand_args(static_cast<int>(argv.size()), argv.data()), row.expanded);
     }
+}
+
+#ifdef _WIN32
+TEST(plat_expand_arg, on_windows_matches_ignoring_case_in_the_last_component_only) {
+    working_dir_t wd;
+    for (const char* name : {"a.ltx", "ab.ltx", "sub/d.ltx"}) wd.write(name, "");
+    EXPECT_EQ(plat_expand_arg("A*.LTX"), (std::vector<std::string>{"a.ltx", "ab.ltx"}));
+    EXPECT_EQ(plat_expand_arg("SUB\\*"), std::vector<std::string>{"SUB\\d.ltx"});
+    EXPECT_EQ(plat_expand_arg("s*/d.ltx"), std::vector<std::string>{"s*/d.ltx"});
+}
+#endif
+
+TEST(plat_file_identity, is_one_for_every_spelling_of_a_file) {
+    working_dir_t wd;
+    wd.write("dir/a.ltx", "a");
+    wd.write("dir/b.ltx", "b");
+    const std::string a = plat_file_identity("dir/a.ltx");
+    EXPECT_EQ(plat_file_identity("./dir/../dir/a.ltx"), a);
+    EXPECT_EQ(plat_file_identity((wd.dir / "dir/a.ltx").string().c_str()), a);
+    EXPECT_NE(plat_file_identity("dir/b.ltx"), a);
+    EXPECT_NE(plat_file_identity("dir/none.ltx"), a);
+#ifdef _WIN32
+    // On Windows the file itself: its volume and index.
+    EXPECT_EQ(plat_file_identity("DIR\\A.LTX"), a);
+    fs::create_hard_link("dir/a.ltx", "dir/link.ltx");
+    EXPECT_EQ(plat_file_identity("dir/link.ltx"), a);
+#endif
+}
+
+TEST(plat_remove, removes_a_file_and_reports_a_missing_one) {
+    working_dir_t wd;
+    wd.write("a.ltx", "a");
+    EXPECT_EQ(plat_remove("a.ltx"), 0);
+    EXPECT_FALSE(fs::exists("a.ltx"));
+    errno = 0;
+    EXPECT_EQ(plat_remove("a.ltx"), -1);
+    EXPECT_EQ(errno, ENOENT);
 }
 
 } // namespace

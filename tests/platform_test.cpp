@@ -6,6 +6,15 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
+
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#endif
 
 namespace {
 
@@ -32,6 +41,8 @@ TEST(PlatSplitPath, SplitsAtTheLastSeparatorOfEitherKindAndTheLastDot) {
         {"x:", "x:", "", "", ""},
         {"a:b:c", "a:", "", "b:c", ""},
         {":x", "", "", ":x", ""},
+        // UTF-8 bytes are parts of names, never of a double-byte character with a '\\'.
+        {"\xD0\x81\\\xD0\x81.ltx", "", "\xD0\x81\\", "\xD0\x81", ".ltx"},
         {"", "", "", "", ""},
     };
     for (const split_case_t& c : cases) {
@@ -100,5 +111,19 @@ TEST_F(PlatLocalPath, MatchesMissingComponentsIgnoringCase) {
 TEST_F(PlatLocalPath, KeepsTheExistingStartOfAnAbsolutePath) {
     EXPECT_EQ(plat_local_path((dir.path + "\\SUB\\Y.LTX").c_str()), dir.file("sub/y.ltx"));
 }
+
+#ifdef _WIN32
+TEST(PlatLocalPathOnWindows, ReadsAComponentThatIsNotUtf8InTheAnsiCodePage) {
+    if (GetACP() != 1252) GTEST_SKIP() << "the system's ANSI code page is " << GetACP();
+    const std::pair<const char*, const char*> cases[] = {
+        {"sub\\a.ltx", "sub\\a.ltx"},
+        {"caf\xC3\xA9/caf\xC3\xA9.ltx", "caf\xC3\xA9/caf\xC3\xA9.ltx"}, // UTF-8 stays
+        {"caf\xE9\\caf\xE9.ltx", "caf\xC3\xA9\\caf\xC3\xA9.ltx"},
+        {"caf\xC3\xA9/\x80\xE9/", "caf\xC3\xA9/\xE2\x82\xAC\xC3\xA9/"}, // each part on its own
+    };
+    for (const auto& [written, local] : cases)
+        EXPECT_EQ(plat_local_path(written), local) << written;
+}
+#endif
 
 } // namespace

@@ -40,6 +40,40 @@ std::string slurp(const fs::path& path) {
     return bytes.str();
 }
 
+// The path of the UTF-8 relative name `name` inside `dir`. On Windows a path beyond the
+// old 260-character limit takes the "\\?\" form, which the test's own file calls need.
+fs::path path_in(const fs::path& dir, const std::string& name) {
+    fs::path path = dir / fs::path(std::u8string(name.begin(), name.end()));
+#ifdef _WIN32
+    path.make_preferred();
+    if (path.native().size() > 259) path = L"\\\\?\\" + path.native();
+#endif
+    return path;
+}
+
+#ifdef _WIN32
+// Removes the folder `path` ("\\?\" form) and everything in it; the standard library's
+// remove_all does not reach paths beyond the old limit here.
+void remove_tree(const std::wstring& path) {
+    WIN32_FIND_DATAW found;
+    const HANDLE search = FindFirstFileW((path + L"\\*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            const std::wstring name = found.cFileName;
+            if (name == L"." || name == L"..") continue;
+            const std::wstring child = path + L"\\" + name;
+            SetFileAttributesW(child.c_str(), FILE_ATTRIBUTE_NORMAL);
+            const DWORD kind = found.dwFileAttributes;
+            if (!(kind & FILE_ATTRIBUTE_DIRECTORY)) DeleteFileW(child.c_str());
+            else if (kind & FILE_ATTRIBUTE_REPARSE_POINT) RemoveDirectoryW(child.c_str());
+            else remove_tree(child);
+        } while (FindNextFileW(search, &found));
+        FindClose(search);
+    }
+    RemoveDirectoryW(path.c_str());
+}
+#endif
+
 
 } // namespace
 
@@ -66,17 +100,21 @@ scratch_t::scratch_t() {
 scratch_t::~scratch_t() {
     std::error_code ignored;
     fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add, ignored);
+#ifdef _WIN32
+    remove_tree(L"\\\\?\\" + fs::absolute(dir).make_preferred().native());
+#else
     fs::remove_all(dir, ignored);
+#endif
 }
 
 void scratch_t::write(const std::string& name, const std::string& bytes) const {
-    const fs::path path = dir / name;
+    const fs::path path = path_in(dir, name);
     fs::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
 std::string scratch_t::read(const std::string& name) const {
-    const fs::path path = dir / name;
+    const fs::path path = path_in(dir, name);
     return fs::exists(path) ? slurp(path) : "<missing>";
 }
 
@@ -84,7 +122,8 @@ std::map<std::string, std::string> scratch_t::files() const {
     std::map<std::string, std::string> found;
     for (const auto& entry : fs::recursive_directory_iterator(dir)) {
         if (!entry.is_regular_file()) continue;
-        const std::string name = fs::relative(entry.path(), dir).generic_string();
+        const std::u8string utf8 = fs::relative(entry.path(), dir).generic_u8string();
+        const std::string name(utf8.begin(), utf8.end());
         if (name != TOOL_NAME) found[name] = slurp(entry.path());
     }
     return found;
@@ -171,7 +210,6 @@ namespace {
 
 // One argument as the C runtime's command-line parser reads it back: quoted when it is
 // empty or holds blanks or quotes, with the backslashes before a quote doubled.
-// Wildcards stay outside quotes, so the child's runtime expands them.
 std::string quote_argument(const std::string& arg) {
     if (!arg.empty() && arg.find_first_of(" \t\"") == std::string::npos) return arg;
     std::string out = "\"";
@@ -189,11 +227,12 @@ std::string quote_argument(const std::string& arg) {
     return out + '"';
 }
 
+// The UTF-16 form of a UTF-8 text, as the child's command line carries it.
 std::wstring widen(const std::string& text) {
     if (text.empty()) return {};
-    const int n = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
     std::wstring wide(static_cast<size_t>(n), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(), n);
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), n);
     return wide;
 }
 

@@ -17,11 +17,13 @@ struct scratch_t {
     scratch_t(const scratch_t&) = delete;
     scratch_t& operator=(const scratch_t&) = delete;
 
+    // Relative paths are UTF-8 and may be longer than the old Windows path limit.
     // Writes `bytes` exactly to the relative path `name`, creating its folders.
     void write(const std::string& name, const std::string& bytes) const;
     // The bytes of the relative path `name`; "<missing>" when it does not exist.
     std::string read(const std::string& name) const;
     // Every file below the folder except the tool, by relative path with '/' separators.
+    // On Windows, paths within the old limit only.
     std::map<std::string, std::string> files() const;
 };
 
@@ -43,9 +45,9 @@ struct run_options_t {
 std::string test_name_of(const char* sentence);
 
 // Runs the tool in `scratch.dir` with argv[0] = `argv0` and the given arguments.
-// On Windows the arguments form the child's command line, quoted
-// where needed, so the child's runtime expands wildcards as for a user's command; there
-// options other than the defaults fail the test. On POSIX systems, when the environment
+// The arguments are UTF-8. On Windows they form the child's UTF-16 command line, quoted
+// where needed, as a user's console passes them; there options other than the defaults
+// fail the test. On POSIX systems, when the environment
 // variable AMMO_TOOL_WRAPPER is set (for example to "valgrind -q --error-exitcode=99"),
 // its words run first, with the tool's path after them.
 tool_run_t run_tool(const scratch_t& scratch, const std::vector<std::string>& args,

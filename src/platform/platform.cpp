@@ -7,11 +7,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 
 #ifdef _WIN32
 #include "wide.h"
 
-#include <io.h>
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#include <shellapi.h>
+#include <stdio.h>
 #include <stdlib.h>
 #else
 #include <dirent.h>
@@ -25,8 +32,11 @@ namespace {
 
 char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-#ifndef _WIN32
 bool is_separator(char c) { return c == '\\' || c == '/'; }
+
+bool has_wildcard(const char* text) { return std::strpbrk(text, "*?") != nullptr; }
+
+#ifndef _WIN32
 
 bool path_exists(const std::string& path) {
     struct stat st;
@@ -51,8 +61,6 @@ std::string match_entry(const std::string& folder, const std::string& name) {
     return found ? best : name;
 }
 
-bool has_wildcard(const char* text) { return std::strpbrk(text, "*?") != nullptr; }
-
 // glob(3) reads '[', ']' and '\' as pattern syntax; escape them so only '*' and '?' act.
 std::string escape_for_glob(const char* text) {
     std::string out;
@@ -62,9 +70,90 @@ std::string escape_for_glob(const char* text) {
     }
     return out;
 }
+#else
+// Whether `name` matches the wildcard `pattern` ('*' any run, '?' exactly one character),
+// ignoring case as Windows file names do.
+bool wildcard_match(const wchar_t* pattern, const wchar_t* name) {
+    const wchar_t* star = nullptr; // the last '*' seen, and where its run ends so far
+    const wchar_t* resume = nullptr;
+    while (*name) {
+        if (*pattern == L'*') {
+            star = pattern++;
+            resume = name;
+        } else if (*pattern == L'?' ||
+                   (*pattern && CompareStringOrdinal(pattern, 1, name, 1, TRUE) == CSTR_EQUAL)) {
+            ++pattern;
+            ++name;
+        } else if (star) {
+            pattern = star + 1;
+            name = ++resume;
+        } else {
+            return false;
+        }
+    }
+    while (*pattern == L'*') ++pattern;
+    return *pattern == L'\0';
+}
+
+// The names of the folder's entries that the last component of `arg` matches, each after
+// the directory part as written. The system's own matching only narrows the search: it
+// also matches short 8.3 names and reads '?' before a '.' as optional.
+std::vector<std::string> find_matches(const std::string& arg, size_t name_at) {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAW found;
+    const HANDLE search = FindFirstFileExW(plat_wide_path(arg.c_str()).c_str(), FindExInfoBasic,
+                                           &found, FindExSearchNameMatch, nullptr, 0);
+    if (search == INVALID_HANDLE_VALUE) return names;
+    const std::wstring pattern = plat_wide(arg.c_str() + name_at);
+    do {
+        if (std::wcscmp(found.cFileName, L".") == 0 || std::wcscmp(found.cFileName, L"..") == 0)
+            continue;
+        if (wildcard_match(pattern.c_str(), found.cFileName))
+            names.push_back(arg.substr(0, name_at) + plat_utf8(found.cFileName));
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    return names;
+}
+
+// The Windows identity of an existing file: its volume's serial number and its index.
+bool volume_and_index(const char* path, std::string& id) {
+    const HANDLE file = CreateFileW(plat_wide_path(path).c_str(), 0,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    BY_HANDLE_FILE_INFORMATION info;
+    const bool known = GetFileInformationByHandle(file, &info) != 0;
+    CloseHandle(file);
+    if (!known) return false;
+    char text[40];
+    std::snprintf(text, sizeof text, "*%08lx-%08lx%08lx",
+                  static_cast<unsigned long>(info.dwVolumeSerialNumber),
+                  static_cast<unsigned long>(info.nFileIndexHigh),
+                  static_cast<unsigned long>(info.nFileIndexLow));
+    id = text;
+    return true;
+}
+
+UINT saved_output_cp = 0;
+
+void restore_output_cp() { SetConsoleOutputCP(saved_output_cp); }
 #endif
 
 } // namespace
+
+std::vector<std::string> plat_args(int argc, char** argv) {
+#ifdef _WIN32
+    int count = 0;
+    wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (wide) {
+        std::vector<std::string> args;
+        for (int i = 0; i < count; ++i) args.push_back(plat_utf8(wide[i]));
+        LocalFree(wide);
+        return args;
+    }
+#endif
+    return std::vector<std::string>(argv, argv + argc);
+}
 
 FILE* plat_fopen(const char* path, const char* mode) {
 #ifdef _WIN32
@@ -74,17 +163,15 @@ FILE* plat_fopen(const char* path, const char* mode) {
 #endif
 }
 
-plat_path_parts_t plat_split_path(const char* path) {
+int plat_remove(const char* path) {
 #ifdef _WIN32
-    // No part is longer than the whole path, so buffers of its size hold each of them,
-    // however long the path is.
-    const size_t size = std::strlen(path) + 1;
-    std::string drive(size, '\0'), dir(size, '\0'), fname(size, '\0'), ext(size, '\0');
-    if (_splitpath_s(path, drive.data(), size, dir.data(), size, fname.data(), size, ext.data(),
-                     size) != 0)
-        return {};
-    return {drive.c_str(), dir.c_str(), fname.c_str(), ext.c_str()};
+    return _wremove(plat_wide_path(path).c_str()) == 0 ? 0 : -1;
 #else
+    return std::remove(path) == 0 ? 0 : -1;
+#endif
+}
+
+plat_path_parts_t plat_split_path(const char* path) {
     plat_path_parts_t parts;
     const char* rest = path;
     if (path[0] != '\0' && path[1] == ':') {
@@ -103,7 +190,6 @@ plat_path_parts_t plat_split_path(const char* path) {
         parts.fname.assign(name);
     }
     return parts;
-#endif
 }
 
 int plat_strcmpi(const char* a, const char* b) {
@@ -121,7 +207,7 @@ int plat_strcmpi(const char* a, const char* b) {
 int plat_rename_noreplace(const char* from, const char* to) {
 #ifdef _WIN32
     // The Windows runtime's rename already refuses an existing target.
-    return std::rename(from, to) == 0 ? 0 : -1;
+    return _wrename(plat_wide_path(from).c_str(), plat_wide_path(to).c_str()) == 0 ? 0 : -1;
 #else
 #ifdef RENAME_NOREPLACE
     if (renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return 0;
@@ -148,7 +234,14 @@ int plat_rename_noreplace(const char* from, const char* to) {
 }
 
 std::vector<std::string> plat_expand_arg(const std::string& arg) {
-#ifndef _WIN32
+#ifdef _WIN32
+    const size_t name_at = arg.find_last_of("\\/:") + 1; // npos + 1 == 0
+    if (has_wildcard(arg.c_str() + name_at) && !has_wildcard(arg.substr(0, name_at).c_str())) {
+        std::vector<std::string> names = find_matches(arg, name_at);
+        std::sort(names.begin(), names.end());
+        if (!names.empty()) return names;
+    }
+#else
     if (has_wildcard(arg.c_str())) {
         glob_t found;
         const std::string pattern = escape_for_glob(arg.c_str());
@@ -178,7 +271,18 @@ std::vector<std::string> plat_expand_args(int argc, char** argv) {
 
 std::string plat_local_path(const char* path) {
 #ifdef _WIN32
-    return path;
+    const size_t len = std::strlen(path);
+    if (plat_is_utf8(path, len)) return path;
+    std::string local;
+    for (const char* start = path; start <= path + len;) {
+        const char* end = start;
+        while (*end && !is_separator(*end)) ++end;
+        const size_t n = static_cast<size_t>(end - start);
+        local += plat_is_utf8(start, n) ? std::string(start, n) : plat_utf8_from_ansi(start, n);
+        if (*end) local += *end;
+        start = end + 1;
+    }
+    return local;
 #else
     std::string written(path);
     std::replace(written.begin(), written.end(), '\\', '/');
@@ -207,8 +311,11 @@ std::string plat_local_path(const char* path) {
 
 std::string plat_file_identity(const char* path) {
 #ifdef _WIN32
-    char* full = _fullpath(nullptr, path, 0);
-    std::string id = full ? full : path;
+    std::string id;
+    if (volume_and_index(path, id)) return id;
+    const std::wstring wide = plat_wide_path(path);
+    wchar_t* full = _wfullpath(nullptr, wide.c_str(), 0);
+    id = full ? plat_utf8(full) : path;
     std::free(full);
     for (char& c : id) c = c == '/' ? '\\' : ascii_lower(c);
     return id;
@@ -223,6 +330,12 @@ std::string plat_file_identity(const char* path) {
 void plat_prepare_writes() {
 #ifdef SIGXFSZ
     std::signal(SIGXFSZ, SIG_IGN);
+#endif
+#ifdef _WIN32
+    DWORD mode = 0;
+    if (!GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode)) return; // a pipe or a file
+    saved_output_cp = GetConsoleOutputCP();
+    if (saved_output_cp != CP_UTF8 && SetConsoleOutputCP(CP_UTF8)) std::atexit(restore_output_cp);
 #endif
 }
 

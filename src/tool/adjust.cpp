@@ -263,7 +263,7 @@ int close_files(rewrite_t& rw) {
 
 // Puts the user's file back after a failed rewrite: the backup returns to its own path.
 void restore_file(const char* path, const std::string& backup) {
-    std::remove(path);
+    plat_remove(path);
     if (plat_rename_noreplace(backup.c_str(), path) != 0)
         ltx_report_errno("Error renaming %s to %s", backup.c_str(), path);
 }

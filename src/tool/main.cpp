@@ -104,6 +104,6 @@ int run(const std::vector<std::string>& args) {
 
 int main(int argc, char** argv) {
     plat_prepare_writes();
-    std::vector<std::string> args(argv, argv + argc);
+    const std::vector<std::string> args = plat_args(argc, argv);
     return run(args);
 }
