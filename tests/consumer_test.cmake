@@ -20,8 +20,11 @@ foreach(program ammo_adjust ltx)
 endforeach()
 
 set(configure "${CMAKE_COMMAND}" -S "${SOURCE}" -B "${WORK}/build" -G "${GENERATOR}"
-    "-DCMAKE_CXX_COMPILER=${CXX}" "-Dltx_DIR=${prefix}/lib/cmake/ltx"
-    "-DCMAKE_CXX_FLAGS=${FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${FLAGS}")
+    "-DCMAKE_CXX_COMPILER=${CXX}" "-Dltx_DIR=${prefix}/lib/cmake/ltx")
+if(FLAGS)
+  # Set only when needed: the cross build's toolchain file has linker flags of its own.
+  list(APPEND configure "-DCMAKE_CXX_FLAGS=${FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${FLAGS}")
+endif()
 if(TOOLCHAIN)
   list(APPEND configure "-DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN}")
 endif()
