@@ -8,5 +8,6 @@ set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME ammo_adjust)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Rescales ammunition parameters in LTX configuration files")
 set(CPACK_PACKAGE_DIRECTORY ${PROJECT_BINARY_DIR}/package)
-set(CPACK_COMPONENTS_ALL Unspecified)
+# What the install steps name no component for; the library is component "library".
+set(CPACK_INSTALL_CMAKE_PROJECTS "${PROJECT_BINARY_DIR};${PROJECT_NAME};Unspecified;/")
 include(CPack)
