@@ -91,7 +91,8 @@ const ltx_case_t CASES[] = {
      {"show", "--json", "caf\xe9", "a.ltx"},
      0,
      "{\"section\":\"caf\\udce9\",\"parents\":[],\"lines\":["
-     "{\"name\":\"n\\udce9\",\"value\":\"\\udce9t\\udce9 \xc3\xa9 \\\"q\\\"\",\"from\":\"caf\\udce9\"}]}\n"},
+     "{\"name\":\"n\\udce9\",\"value\":\"\\udce9t\\udce9 \xc3\xa9 "
+     "\\\"q\\\"\",\"from\":\"caf\\udce9\"}]}\n"},
     {"show of a section without parents or lines prints its header alone",
      {{"a.ltx", "[s]\n"}},
      {"show", "s", "a.ltx"},
@@ -105,7 +106,9 @@ const ltx_case_t CASES[] = {
      "ERROR: 's' inherits from unknown section 'zz'\n"},
 
     {"sections lists every section in load order, over files and includes",
-     {{"a.ltx", "g = 1\n[z]\n#include \"sub/b.ltx\"\n[y]\n"}, {"sub/b.ltx", "[m]\n"}, {"c.ltx", "[a]\n"}},
+     {{"a.ltx", "g = 1\n[z]\n#include \"sub/b.ltx\"\n[y]\n"},
+      {"sub/b.ltx", "[m]\n"},
+      {"c.ltx", "[a]\n"}},
      {"sections", "a.ltx", "c.ltx"},
      0,
      "z\nm\ny\na\n"},
@@ -202,12 +205,7 @@ const ltx_case_t CASES[] = {
      2,
      "",
      "ERROR: unknown command 'list'\n" + USAGE},
-    {"options alone name no command",
-     {},
-     {"--json"},
-     2,
-     "",
-     "ERROR: no command given\n" + USAGE},
+    {"options alone name no command", {}, {"--json"}, 2, "", "ERROR: no command given\n" + USAGE},
     {"a command without its files is a usage error",
      {{"a.ltx", "[s]\n"}},
      {"get", "s", "a.ltx"},
@@ -218,17 +216,14 @@ const ltx_case_t CASES[] = {
      {{"a.ltx", "[s]\nk = 1\n"}},
      {"show", "s", "a.ltx", "--json"},
      0,
-     "{\"section\":\"s\",\"parents\":[],\"lines\":[{\"name\":\"k\",\"value\":\"1\",\"from\":\"s\"}]}\n"},
+     "{\"section\":\"s\",\"parents\":[],\"lines\":[{\"name\":\"k\",\"value\":\"1\",\"from\":\"s\"}]"
+     "}\n"},
     {"after -- an argument that begins with -- is a file",
      {{"--x.ltx", "[s]\n"}},
      {"sections", "--", "--x.ltx"},
      0,
      "s\n"},
-    {"a file named -x is a file",
-     {{"-x", "[s]\n"}},
-     {"sections", "-x"},
-     0,
-     "s\n"},
+    {"a file named -x is a file", {{"-x", "[s]\n"}}, {"sections", "-x"}, 0, "s\n"},
     {"wildcards in file arguments name the matching files in byte order",
      {{"cfg/b.ltx", "[b]\n"}, {"cfg/a.ltx", "[a]\n"}, {"cfg/c.txt", "[c]\n"}},
      {"sections", "cfg/*.ltx"},
@@ -236,14 +231,17 @@ const ltx_case_t CASES[] = {
      "a\nb\n"},
 };
 
-void PrintTo(const ltx_case_t& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ltx_case_t& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ltx_cases : public testing::TestWithParam<ltx_case_t> {};
 
 TEST_P(ltx_cases, prints_exactly_the_answer_and_its_status) {
     const ltx_case_t& c = GetParam();
     scratch_t scratch;
-    for (const auto& [name, bytes] : c.files) scratch.write(name, bytes);
+    for (const auto& [name, bytes] : c.files)
+        scratch.write(name, bytes);
     const tool_run_t run = run_program(scratch, AMMO_LTX_PATH, c.args, {}, "ltx");
     EXPECT_EQ(run.status, c.status);
     EXPECT_EQ(run.out, as_written(c.out));

@@ -33,7 +33,8 @@ bool option_value(const std::vector<std::string>& args, size_t& i, const std::st
     const std::string& arg = args[i];
     if (arg == name) {
         missing = i + 1 >= args.size();
-        if (!missing) value = args[++i];
+        if (!missing)
+            value = args[++i];
         return true;
     }
     if (arg.compare(0, name.size() + 1, name + "=") == 0) {
@@ -76,9 +77,12 @@ int read_options(const std::vector<std::string>& args, command_line_t& line,
 
 // The name of an option that `line` holds but its command does not take, or null.
 const char* misplaced_option(const command_line_t& line) {
-    if (line.command != "sections" && line.class_is) return "--class";
-    if (line.command != "sections" && line.has_key) return "--has";
-    if (line.command == "get" && line.json) return "--json";
+    if (line.command != "sections" && line.class_is)
+        return "--class";
+    if (line.command != "sections" && line.has_key)
+        return "--has";
+    if (line.command == "get" && line.json)
+        return "--json";
     return nullptr;
 }
 
@@ -87,18 +91,23 @@ const char* misplaced_option(const command_line_t& line) {
 int parse_command_line(const std::vector<std::string>& args, command_line_t& line,
                        std::string& error) {
     error.clear();
-    if (args.empty()) return 1;
+    if (args.empty())
+        return 1;
     std::vector<std::string> words;
-    if (read_options(args, line, words, error) != 0) return 1;
-    if (line.help) return 0;
+    if (read_options(args, line, words, error) != 0)
+        return 1;
+    if (line.help)
+        return 0;
     if (words.empty()) {
         error = "ERROR: no command given";
         return 1;
     }
     line.command = words[0];
     size_t names = 0;
-    if (line.command == "show") names = 1;
-    else if (line.command == "get") names = 2;
+    if (line.command == "show")
+        names = 1;
+    else if (line.command == "get")
+        names = 2;
     else if (line.command != "sections") {
         error = "ERROR: unknown command '" + line.command + "'";
         return 1;
@@ -109,12 +118,16 @@ int parse_command_line(const std::vector<std::string>& args, command_line_t& lin
     }
     if (words.size() < 2 + names) {
         error = "ERROR: '" + line.command + "' needs " +
-                (names == 0 ? "" : names == 1 ? "SECTION and " : "SECTION, KEY and ") +
+                (names == 0   ? ""
+                 : names == 1 ? "SECTION and "
+                              : "SECTION, KEY and ") +
                 "at least one FILE";
         return 1;
     }
-    if (names >= 1) line.section = words[1];
-    if (names == 2) line.key = words[2];
+    if (names >= 1)
+        line.section = words[1];
+    if (names == 2)
+        line.key = words[2];
     line.files.assign(words.begin() + static_cast<std::ptrdiff_t>(1 + names), words.end());
     return 0;
 }

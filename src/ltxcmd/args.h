@@ -21,14 +21,14 @@ extern const char* const LTX_HELP;
 
 // What the command line asks for.
 struct command_line_t {
-    bool help = false;                    // --help: print LTX_USAGE and LTX_HELP, nothing else
-    std::string command;                  // "sections", "show" or "get"
-    bool json = false;                    // --json
-    std::optional<std::string> class_is;  // --class C
-    std::optional<std::string> has_key;   // --has KEY
-    std::string section;                  // show, get
-    std::string key;                      // get
-    std::vector<std::string> files;       // at least one, in command-line order
+    bool help = false;                   // --help: print LTX_USAGE and LTX_HELP, nothing else
+    std::string command;                 // "sections", "show" or "get"
+    bool json = false;                   // --json
+    std::optional<std::string> class_is; // --class C
+    std::optional<std::string> has_key;  // --has KEY
+    std::string section;                 // show, get
+    std::string key;                     // get
+    std::vector<std::string> files;      // at least one, in command-line order
 };
 
 // Reads the arguments that follow the program's name into `line`. Returns 0, or 1 with

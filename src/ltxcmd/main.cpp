@@ -21,13 +21,17 @@ constexpr int TROUBLE = 2;
 // arguments expanded as ammo_adjust expands its own.
 std::vector<std::string> expand_files(const std::vector<std::string>& files) {
     std::vector<char*> argv{const_cast<char*>("ltx")};
-    for (const std::string& file : files) argv.push_back(const_cast<char*>(file.c_str()));
-    std::vector<std::string> expanded = plat_expand_args(static_cast<int>(argv.size()), argv.data());
+    for (const std::string& file : files)
+        argv.push_back(const_cast<char*>(file.c_str()));
+    std::vector<std::string> expanded =
+        plat_expand_args(static_cast<int>(argv.size()), argv.data());
     expanded.erase(expanded.begin());
     return expanded;
 }
 
-void print(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+void print(const std::string& text) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+}
 
 // Loads the files into `data` in order and completes it; false after the first file
 // that fails, which is reported.
@@ -45,7 +49,8 @@ bool load_files(ltx_data_t* data, const std::vector<std::string>& files) {
 // The section that `show` and `get` name, or null after reporting that it is not there.
 ltx_sect_t* find_named_sect(ltx_data_t* data, const std::string& name) {
     ltx_sect_t* sect = ltx_find_sect(data, name.c_str());
-    if (!sect) std::fprintf(stderr, "ERROR: no section '%s'\n", name.c_str());
+    if (!sect)
+        std::fprintf(stderr, "ERROR: no section '%s'\n", name.c_str());
     return sect;
 }
 
@@ -57,7 +62,8 @@ int answer(const command_line_t& line, ltx_data_t* data) {
         return sects.empty() ? NOT_THERE : FOUND;
     }
     ltx_sect_t* sect = find_named_sect(data, line.section);
-    if (!sect) return NOT_THERE;
+    if (!sect)
+        return NOT_THERE;
     if (line.command == "show") {
         print(line.json ? show_json(sect) : show_text(sect));
         return FOUND;
@@ -79,7 +85,8 @@ int main(int argc, char** argv) {
     command_line_t line;
     std::string error;
     if (parse_command_line(args, line, error) != 0) {
-        if (!error.empty()) std::fprintf(stderr, "%s\n", error.c_str());
+        if (!error.empty())
+            std::fprintf(stderr, "%s\n", error.c_str());
         std::fputs(LTX_USAGE, stderr);
         return TROUBLE;
     }
@@ -96,6 +103,7 @@ int main(int argc, char** argv) {
         ltx_data_t* data;
         ~clear_at_exit_t() { ltx_clear_data(data); }
     } clear_at_exit{&data};
-    if (!load_files(&data, expand_files(line.files))) return TROUBLE;
+    if (!load_files(&data, expand_files(line.files)))
+        return TROUBLE;
     return answer(line, &data);
 }

@@ -4,7 +4,8 @@
 #include <cstdio>
 
 int main(int argc, char** argv) {
-    if (argc != 4) return 2;
+    if (argc != 4)
+        return 2;
     ltx_data_t data;
     ltx_init_data(&data);
     data.messages = stderr;
