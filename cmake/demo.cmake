@@ -1,5 +1,7 @@
 # Runs ammo_adjust on a scratch copy of examples/ and shows what it changed.
-#   cmake -DTOOL=<path to ammo_adjust> -DEXAMPLES=<examples dir> -DSCRATCH=<dir> -P demo.cmake
+# Then it shows one section of the examples with the ltx command, inheritance resolved.
+#   cmake -DTOOL=<path to ammo_adjust> -DLTX=<path to ltx> -DEXAMPLES=<examples dir>
+#         -DSCRATCH=<dir> -P demo.cmake
 # The examples themselves are never touched: the copy is made anew on every run.
 file(REMOVE_RECURSE "${SCRATCH}")
 file(COPY "${EXAMPLES}/" DESTINATION "${SCRATCH}")
@@ -23,3 +25,11 @@ foreach(file IN LISTS named)
     message("--- ${file} as rewritten:\n${text}")
   endif()
 endforeach()
+
+set(shown show ammo_rifle_ap configs/ammo_rifle.ltx)
+list(JOIN shown " " shown_text)
+message(STATUS "Running ltx ${shown_text} in ${EXAMPLES}")
+execute_process(COMMAND "${LTX}" ${shown} WORKING_DIRECTORY "${EXAMPLES}" RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "ltx ended with status ${status}")
+endif()

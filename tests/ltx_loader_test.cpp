@@ -614,4 +614,32 @@ TEST(LtxLoad, ReportsAReadErrorAsAFailedLoad) {
     });
 }
 
+TEST(LtxLoad, PrintsEveryMessageOnTheStreamTheCallerNames) {
+    // Unknown parent, include cycle, a file that cannot be opened with its system text
+    // right after the message, and a duplicate: all on `messages`, in the order found.
+    temp_dir_t dir;
+    write_file(dir.file("main.ltx"), "[a]:zz\n#include \"main.ltx\"\n#include \"missing.ltx\"\n[a]");
+    FILE* messages = std::fopen(dir.file("messages.txt").c_str(), "w+");
+    ASSERT_NE(messages, nullptr);
+    ltx_data_t data;
+    ltx_init_data(&data);
+    data.messages = messages;
+    const loaded_t got = load(&data, dir.file("main.ltx"));
+    std::rewind(messages);
+    std::string printed;
+    for (int c; (c = std::fgetc(messages)) != EOF;)
+        printed += static_cast<char>(c);
+    std::fclose(messages);
+    const std::string main = dir.file("main.ltx");
+    EXPECT_EQ(got.result, 1);
+    EXPECT_EQ(printed, "ERROR: 'a' inherits from unknown section 'zz'\n"
+                       "ERROR: '" + main + "' includes '" + dir.path + "/main.ltx', which is already being loaded\n"
+                       "Error opening file '" + dir.path + "/missing.ltx'" + system_text(ENOENT) +
+                       "ERROR: duplicate section 'a' found while loading " + main + "\n");
+    EXPECT_EQ(got.out, "");
+    EXPECT_EQ(got.err, "");
+    ltx_complete_data(&data);
+    ltx_clear_data(&data);
+}
+
 } // namespace

@@ -129,6 +129,11 @@ std::map<std::string, std::string> scratch_t::files() const {
     return found;
 }
 
+tool_run_t run_tool(const scratch_t& scratch, const std::vector<std::string>& args,
+                    const run_options_t& options, const std::string& argv0) {
+    return run_program(scratch, scratch.dir / TOOL_NAME, args, options, argv0);
+}
+
 #ifndef _WIN32
 namespace {
 
@@ -163,10 +168,11 @@ void drain(int out_fd, int err_fd, std::string& out, std::string& err) {
 
 } // namespace
 
-tool_run_t run_tool(const scratch_t& scratch, const std::vector<std::string>& args,
-                    const run_options_t& options, const std::string& argv0) {
+tool_run_t run_program(const scratch_t& scratch, const fs::path& program,
+                       const std::vector<std::string>& args, const run_options_t& options,
+                       const std::string& argv0) {
     std::vector<std::string> words = split_words(std::getenv("AMMO_TOOL_WRAPPER"));
-    const std::string tool = (scratch.dir / TOOL_NAME).string();
+    const std::string tool = program.string();
     const bool wrapped = !words.empty();
     words.push_back(wrapped ? tool : argv0);
     words.insert(words.end(), args.begin(), args.end());
@@ -263,8 +269,9 @@ std::string collect(HANDLE file) {
 
 } // namespace
 
-tool_run_t run_tool(const scratch_t& scratch, const std::vector<std::string>& args,
-                    const run_options_t& options, const std::string& argv0) {
+tool_run_t run_program(const scratch_t& scratch, const fs::path& program,
+                       const std::vector<std::string>& args, const run_options_t& options,
+                       const std::string& argv0) {
     if (options.file_size_limit >= 0 || !options.environment.empty()) {
         ADD_FAILURE() << "run_options_t is honoured on POSIX systems only";
         return {};
@@ -286,7 +293,7 @@ tool_run_t run_tool(const scratch_t& scratch, const std::vector<std::string>& ar
     startup.hStdOutput = out;
     startup.hStdError = err;
     PROCESS_INFORMATION child{};
-    const std::wstring tool = (scratch.dir / TOOL_NAME).wstring();
+    const std::wstring tool = program.wstring();
     const std::wstring folder = scratch.dir.wstring();
     if (out != INVALID_HANDLE_VALUE && err != INVALID_HANDLE_VALUE &&
         CreateProcessW(tool.c_str(), command_line.data(), nullptr, nullptr, TRUE, 0, nullptr,

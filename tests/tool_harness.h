@@ -52,3 +52,9 @@ std::string test_name_of(const char* sentence);
 // its words run first, with the tool's path after them.
 tool_run_t run_tool(const scratch_t& scratch, const std::vector<std::string>& args,
                     const run_options_t& options = {}, const std::string& argv0 = "ammo_adjust");
+
+// run_tool for another program, started from `program` (its own path, not copied into
+// the scratch folder) in `scratch.dir`, with argv[0] = `argv0`.
+tool_run_t run_program(const scratch_t& scratch, const std::filesystem::path& program,
+                       const std::vector<std::string>& args, const run_options_t& options,
+                       const std::string& argv0);

@@ -35,14 +35,40 @@ struct file_load_t {
 int load_file(ltx_data_t* data, const char* path, const char* open_path,
               std::vector<std::string>& chain);
 
+// The stream that receives the loader's messages for `data`.
+FILE* messages_of(const ltx_data_t* data) { return data->messages ? data->messages : stdout; }
+
+// ltx_report_errno to `messages`; null means standard output, with the system's text on
+// standard error after a flush, as perror writes it.
+void report_errno(FILE* messages, const char* format, std::va_list args) {
+    const int saved = errno;
+    std::vfprintf(messages ? messages : stdout, format, args);
+    if (!messages) {
+        std::fflush(stdout);
+        errno = saved;
+        std::perror("");
+        return;
+    }
+    std::fprintf(messages, "%s\n", std::strerror(saved));
+    errno = saved;
+}
+
+// report_errno with the arguments given here.
+void report_errno_to(FILE* messages, const char* format, ...) {
+    std::va_list args;
+    va_start(args, format);
+    report_errno(messages, format, args);
+    va_end(args);
+}
+
 // Inserts the pending section, if any. False after a duplicate, which is reported and
 // released here.
 bool close_section(file_load_t& load) {
     if (!load.pending) return true;
     load.pending = false;
     if (ltx_insert_sect(load.data, load.current) == 0) return true;
-    std::printf("ERROR: duplicate section '%s' found while loading %s\n", load.current->name,
-                load.path);
+    std::fprintf(messages_of(load.data), "ERROR: duplicate section '%s' found while loading %s\n",
+                 load.current->name, load.path);
     ltx_destroy_sect(load.current);
     load.current = load.data->global;
     return false;
@@ -61,13 +87,15 @@ void include_file(file_load_t& load, const std::string& name) {
     const std::string open_path = plat_local_path(path.c_str());
     std::vector<std::string>& chain = *load.chain;
     if (chain.size() >= MAX_INCLUDE_DEPTH) {
-        std::printf("ERROR: '%s' includes '%s' beyond the limit of %d nested files\n", load.path,
-                    path.c_str(), static_cast<int>(MAX_INCLUDE_DEPTH));
+        std::fprintf(messages_of(load.data),
+                     "ERROR: '%s' includes '%s' beyond the limit of %d nested files\n", load.path,
+                     path.c_str(), static_cast<int>(MAX_INCLUDE_DEPTH));
         return;
     }
     if (std::find(chain.begin(), chain.end(), plat_file_identity(open_path.c_str())) != chain.end()) {
-        std::printf("ERROR: '%s' includes '%s', which is already being loaded\n", load.path,
-                    path.c_str());
+        std::fprintf(messages_of(load.data),
+                     "ERROR: '%s' includes '%s', which is already being loaded\n", load.path,
+                     path.c_str());
         return;
     }
     load_file(load.data, path.c_str(), open_path.c_str(), chain);
@@ -89,18 +117,19 @@ bool scan_include(const char* text, std::string& name) {
 }
 
 // "WARNING: section 's' holds 65535 lines already; line 'k' left out"
-void report_full(const ltx_sect_t* sect, const char* name, uint16_t name_len) {
-    std::printf("WARNING: section '%s' holds %u lines already; line '%.*s' left out\n", sect->name,
-                static_cast<unsigned>(LTX_MAX_LINES), static_cast<int>(name_len), name);
+void report_full(FILE* messages, const ltx_sect_t* sect, const char* name, uint16_t name_len) {
+    std::fprintf(messages, "WARNING: section '%s' holds %u lines already; line '%.*s' left out\n",
+                 sect->name, static_cast<unsigned>(LTX_MAX_LINES), static_cast<int>(name_len),
+                 name);
 }
 
 // Reports the lines of `parent` that ltx_inherit_lines left out of a full `child`.
-void report_left_out(ltx_sect_t* child, const ltx_sect_t* parent) {
+void report_left_out(FILE* messages, ltx_sect_t* child, const ltx_sect_t* parent) {
     if (child->line_count < LTX_MAX_LINES) return;
     for (uint16_t i = 0; i < parent->line_count; ++i) {
         const ltx_line_t* line = parent->ordered_lines[i];
         if (!*ltx_find_line_ex(child, line->name, line->name_len))
-            report_full(child, line->name, line->name_len);
+            report_full(messages, child, line->name, line->name_len);
     }
 }
 
@@ -119,11 +148,12 @@ void inherit_parents(file_load_t& load, const char* list) {
             const std::string parent(first, last);
             if (ltx_sect_t* sect = ltx_find_sect(load.data, parent.c_str())) {
                 ltx_inherit_lines(load.current, sect);
-                report_left_out(load.current, sect);
+                report_left_out(messages_of(load.data), load.current, sect);
                 if (sect->unknown_ancestor) load.current->unknown_ancestor = 1;
             } else {
-                std::printf("ERROR: '%s' inherits from unknown section '%s'\n", load.current->name,
-                            parent.c_str());
+                std::fprintf(messages_of(load.data),
+                             "ERROR: '%s' inherits from unknown section '%s'\n", load.current->name,
+                             parent.c_str());
                 load.current->unknown_ancestor = 1;
             }
         }
@@ -144,7 +174,7 @@ bool begin_section(file_load_t& load, const char* text) {
 }
 
 // ltx_add_line_to_sect for a text whose meaningful text ends at `end`.
-void add_line(ltx_sect_t* sect, const char* text, const char* end) {
+void add_line(FILE* messages, ltx_sect_t* sect, const char* text, const char* end) {
     const char* equals = std::strchr(text, '=');
     const char* name_end = end;
     const char* value = end;
@@ -163,7 +193,7 @@ void add_line(ltx_sect_t* sect, const char* text, const char* end) {
     }
     ltx_line_t* line = ltx_create_line(text, name_len, value, value_len);
     if (ltx_attach_line(sect, link, line) != 0) {
-        report_full(sect, text, name_len);
+        report_full(messages, sect, text, name_len);
         ltx_destroy_line(line);
     }
 }
@@ -182,7 +212,7 @@ bool load_piece(file_load_t& load, char* piece) {
         return true;
     }
     if (text[0] == '[' && text[1] != '\0' && text[1] != ']') return begin_section(load, text);
-    add_line(load.current, text, end);
+    add_line(messages_of(load.data), load.current, text, end);
     return true;
 }
 
@@ -196,7 +226,7 @@ int load_file(ltx_data_t* data, const char* path, const char* open_path,
               std::vector<std::string>& chain) {
     FILE* file = plat_fopen(open_path, "r");
     if (!file) {
-        ltx_report_errno("Error opening file '%s'", path);
+        report_errno_to(data->messages, "Error opening file '%s'", path);
         return 1;
     }
     chain.push_back(plat_file_identity(open_path));
@@ -212,7 +242,7 @@ int load_file(ltx_data_t* data, const char* path, const char* open_path,
         if (!load_piece(load, piece)) return finish(load, file, 1);
     }
     if (std::ferror(file)) {
-        ltx_report_errno("Error reading file '%s'", path);
+        report_errno_to(data->messages, "Error reading file '%s'", path);
         if (load.pending) ltx_destroy_sect(load.current);
         return finish(load, file, 1);
     }
@@ -242,7 +272,7 @@ const char* ltx_find_eol(const char* text) {
 }
 
 int ltx_add_line_to_sect(ltx_sect_t* sect, const char* text) {
-    add_line(sect, text, ltx_find_eol(text));
+    add_line(stdout, sect, text, ltx_find_eol(text));
     return 0;
 }
 
@@ -272,12 +302,8 @@ size_t ltx_read_piece(FILE* file, char (&buf)[LTX_LINE_BUFFER]) {
 }
 
 void ltx_report_errno(const char* format, ...) {
-    const int saved = errno;
     std::va_list args;
     va_start(args, format);
-    std::vprintf(format, args);
+    report_errno(nullptr, format, args);
     va_end(args);
-    std::fflush(stdout);
-    errno = saved;
-    std::perror("");
 }

@@ -188,7 +188,10 @@ int ltx_add_line_to_sect(ltx_sect_t* sect, const char* text);
 
 // Loads the LTX file at `path`, with its includes, into the database. Returns 0 when the
 // file was read to its end and all its sections went in; 1 when it could not be opened or
-// read, or one of its sections was a duplicate. Problems are printed where they are found.
+// read, or one of its sections was a duplicate. Problems are printed where they are found,
+// on data->messages: every message there, an open or read error's system text after it;
+// when that is null, on standard output, the system text following on standard error as
+// ltx_report_errno prints it.
 int ltx_load_file(ltx_data_t* data, const char* path);
 
 // 1 when the file at `path` is one that ltx_load_file opened into the database, directly

@@ -1,0 +1,133 @@
+// The ltx command line. See args.h.
+#include "args.h"
+
+#include <cstddef>
+
+const char* const LTX_USAGE = "USAGE: ltx sections [--class C] [--has KEY] [--json] FILE...\n"
+                              "       ltx show [--json] SECTION FILE...\n"
+                              "       ltx get SECTION KEY FILE...\n";
+
+const char* const LTX_HELP =
+    "\n"
+    "Loads the files in order into one database, with their includes and inheritance,\n"
+    "as ammo_adjust loads them, and answers from it. Loader messages go to standard error.\n"
+    "\n"
+    "  sections    the sections in load order, one a line\n"
+    "    --class C   only those whose class, own or inherited, is C\n"
+    "    --has KEY   only those that hold a line KEY, own or inherited\n"
+    "  show        the section after inheritance: [name]:parents, then name = value;\n"
+    "              an inherited value ends in \"  ; from S\", S the section that sets it\n"
+    "  get         the value of one line alone\n"
+    "  --json      one JSON document; bytes that are not UTF-8 come as \\udcXX\n"
+    "  --          ends the options: every later argument is a name or a file\n"
+    "\n"
+    "Exit status: 0 found; 1 no such section or line, or no section listed;\n"
+    "2 a usage error or a file that failed to load.\n";
+
+namespace {
+
+// The value of the option `name` at args[i]: "--name=V" or "--name V" (i moves on).
+// False when the argument is not that option; `missing` when it lacks its value.
+bool option_value(const std::vector<std::string>& args, size_t& i, const std::string& name,
+                  std::optional<std::string>& value, bool& missing) {
+    const std::string& arg = args[i];
+    if (arg == name) {
+        missing = i + 1 >= args.size();
+        if (!missing)
+            value = args[++i];
+        return true;
+    }
+    if (arg.compare(0, name.size() + 1, name + "=") == 0) {
+        value = arg.substr(name.size() + 1);
+        return true;
+    }
+    return false;
+}
+
+// The options' part of parse_command_line: sets them and gathers the other arguments.
+int read_options(const std::vector<std::string>& args, command_line_t& line,
+                 std::vector<std::string>& words, std::string& error) {
+    bool options = true;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (!options || arg.compare(0, 2, "--") != 0) {
+            words.push_back(arg);
+            continue;
+        }
+        bool missing = false;
+        if (arg == "--") {
+            options = false;
+        } else if (arg == "--help") {
+            line.help = true;
+            return 0;
+        } else if (arg == "--json") {
+            line.json = true;
+        } else if (!option_value(args, i, "--class", line.class_is, missing) &&
+                   !option_value(args, i, "--has", line.has_key, missing)) {
+            error = "ERROR: unknown option '" + arg + "'";
+            return 1;
+        }
+        if (missing) {
+            error = "ERROR: option '" + arg + "' needs a value";
+            return 1;
+        }
+    }
+    return 0;
+}
+
+// The name of an option that `line` holds but its command does not take, or null.
+const char* misplaced_option(const command_line_t& line) {
+    if (line.command != "sections" && line.class_is)
+        return "--class";
+    if (line.command != "sections" && line.has_key)
+        return "--has";
+    if (line.command == "get" && line.json)
+        return "--json";
+    return nullptr;
+}
+
+} // namespace
+
+int parse_command_line(const std::vector<std::string>& args, command_line_t& line,
+                       std::string& error) {
+    error.clear();
+    if (args.empty())
+        return 1;
+    std::vector<std::string> words;
+    if (read_options(args, line, words, error) != 0)
+        return 1;
+    if (line.help)
+        return 0;
+    if (words.empty()) {
+        error = "ERROR: no command given";
+        return 1;
+    }
+    line.command = words[0];
+    size_t names = 0;
+    if (line.command == "show")
+        names = 1;
+    else if (line.command == "get")
+        names = 2;
+    else if (line.command != "sections") {
+        error = "ERROR: unknown command '" + line.command + "'";
+        return 1;
+    }
+    if (const char* option = misplaced_option(line)) {
+        error = "ERROR: '" + line.command + "' takes no option '" + option + "'";
+        return 1;
+    }
+    if (words.size() < 2 + names) {
+        error = "ERROR: '" + line.command + "' needs " +
+                (names == 0   ? ""
+                 : names == 1 ? "SECTION and "
+                              : "SECTION, KEY and ") +
+                "at least one FILE";
+        return 1;
+    }
+    if (names >= 1)
+        line.section = words[1];
+    if (names == 2)
+        line.key = words[2];
+    line.files.assign(words.begin() + static_cast<std::ptrdiff_t>(1 + names), words.end());
+    return 0;
+}

@@ -1,0 +1,109 @@
+// ltx: loads LTX files as ammo_adjust loads them, with includes and inheritance, and
+// prints what the database holds, for people and for scripts.
+//   ltx get ammo_rifle_ap k_hit configs/ammo_rifle.ltx   ->   "0.95"
+// Exit status as grep has it: 0 found, 1 not there, 2 a usage error or a failed load.
+#include "args.h"
+#include "ltx.h"
+#include "platform.h"
+#include "query.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int FOUND = 0;
+constexpr int NOT_THERE = 1;
+constexpr int TROUBLE = 2;
+
+// The file arguments with their wildcards expanded, as ammo_adjust expands its own.
+std::vector<std::string> expand_files(const std::vector<std::string>& files) {
+    std::vector<std::string> expanded;
+    for (const std::string& file : files) {
+        const std::vector<std::string> names = plat_expand_arg(file);
+        expanded.insert(expanded.end(), names.begin(), names.end());
+    }
+    return expanded;
+}
+
+void print(const std::string& text) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+}
+
+// Loads the files into `data` in order and completes it; false after the first file
+// that fails, which is reported.
+bool load_files(ltx_data_t* data, const std::vector<std::string>& files) {
+    for (const std::string& file : files) {
+        if (ltx_load_file(data, file.c_str()) != 0) {
+            std::fprintf(stderr, "Error loading %s\n", file.c_str());
+            return false;
+        }
+    }
+    ltx_complete_data(data);
+    return true;
+}
+
+// The section that `show` and `get` name, or null after reporting that it is not there.
+ltx_sect_t* find_named_sect(ltx_data_t* data, const std::string& name) {
+    ltx_sect_t* sect = ltx_find_sect(data, name.c_str());
+    if (!sect)
+        std::fprintf(stderr, "ERROR: no section '%s'\n", name.c_str());
+    return sect;
+}
+
+int answer(const command_line_t& line, ltx_data_t* data) {
+    if (line.command == "sections") {
+        const auto sects = select_sections(data, line.class_is ? line.class_is->c_str() : nullptr,
+                                           line.has_key ? line.has_key->c_str() : nullptr);
+        print(line.json ? sections_json(sects) : sections_text(sects));
+        return sects.empty() ? NOT_THERE : FOUND;
+    }
+    ltx_sect_t* sect = find_named_sect(data, line.section);
+    if (!sect)
+        return NOT_THERE;
+    if (line.command == "show") {
+        print(line.json ? show_json(sect) : show_text(sect));
+        return FOUND;
+    }
+    const ltx_line_t* found = ltx_find_line(sect, line.key.c_str());
+    if (!found) {
+        std::fprintf(stderr, "ERROR: no line '%s' in section [%s]\n", line.key.c_str(),
+                     line.section.c_str());
+        return NOT_THERE;
+    }
+    print(value_text(found));
+    return FOUND;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    plat_prepare_writes();
+    std::vector<std::string> args = plat_args(argc, argv);
+    if (!args.empty()) args.erase(args.begin());
+    command_line_t line;
+    std::string error;
+    if (parse_command_line(args, line, error) != 0) {
+        if (!error.empty())
+            std::fprintf(stderr, "%s\n", error.c_str());
+        std::fputs(LTX_USAGE, stderr);
+        return TROUBLE;
+    }
+    if (line.help) {
+        std::fputs(LTX_USAGE, stdout);
+        std::fputs(LTX_HELP, stdout);
+        return FOUND;
+    }
+    ltx_data_t data;
+    ltx_init_data(&data);
+    data.messages = stderr;
+    // Released on every way out, so nothing is left to leak checks.
+    struct clear_at_exit_t {
+        ltx_data_t* data;
+        ~clear_at_exit_t() { ltx_clear_data(data); }
+    } clear_at_exit{&data};
+    if (!load_files(&data, expand_files(line.files)))
+        return TROUBLE;
+    return answer(line, &data);
+}
