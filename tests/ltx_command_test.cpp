@@ -86,11 +86,13 @@ const ltx_case_t CASES[] = {
      "{\"name\":\"c\",\"value\":\"5\",\"from\":\"other\"},"
      "{\"name\":\"e\",\"value\":null,\"from\":\"other\"},"
      "{\"name\":\"d\",\"value\":\"6\",\"from\":\"leaf\"}]}\n"},
+    // A Windows command line carries no bytes outside UTF-8, so the section asked for is
+    // ASCII and its parent holds the other bytes.
     {"JSON writes bytes outside UTF-8 as lone surrogates",
-     {{"a.ltx", "[caf\xe9]\nn\xe9 = \xe9t\xe9 \xc3\xa9 \"q\"\n"}},
-     {"show", "--json", "caf\xe9", "a.ltx"},
+     {{"a.ltx", "[caf\xe9]\nn\xe9 = \xe9t\xe9 \xc3\xa9 \"q\"\n[s]:caf\xe9\n"}},
+     {"show", "--json", "s", "a.ltx"},
      0,
-     "{\"section\":\"caf\\udce9\",\"parents\":[],\"lines\":["
+     "{\"section\":\"s\",\"parents\":[\"caf\\udce9\"],\"lines\":["
      "{\"name\":\"n\\udce9\",\"value\":\"\\udce9t\\udce9 \xc3\xa9 "
      "\\\"q\\\"\",\"from\":\"caf\\udce9\"}]}\n"},
     {"show of a section without parents or lines prints its header alone",
