@@ -2,11 +2,11 @@
 // for real, through a file-size limit on the child process or a preloaded library that
 // fails chosen calls. After every failure the user's file stands byte for byte under its
 // own name, with no backup left beside it, and files rewritten before it stay rewritten.
+#include "fault_options.h"
 #include "tool_harness.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <map>
 #include <ostream>
 #include <string>
@@ -184,20 +184,9 @@ TEST_P(fault_cases, leave_every_file_whole_and_say_exactly_why) {
     GTEST_SKIP() << "file-size limits and preloaded libraries are POSIX facilities";
 #else
     const fault_case_t& c = GetParam();
-    run_options_t options{c.file_size_limit, {}};
-    if (!c.faults.empty()) {
-#ifndef AMMO_FAULT_SHIM
-        GTEST_SKIP() << "the fault library is built on Linux only";
-#else
-        options.environment = c.faults;
-        options.environment.push_back(std::string("LD_PRELOAD=") + AMMO_FAULT_SHIM);
-        // ASan refuses to start when a preloaded library comes before its runtime; this
-        // one forwards every call it lets through, so the order does no harm.
-        const char* asan = std::getenv("ASAN_OPTIONS");
-        options.environment.push_back("ASAN_OPTIONS=" + std::string(asan ? asan : "") +
-                                      (asan && *asan ? ":" : "") + "verify_asan_link_order=0");
-#endif
-    }
+    if (!c.faults.empty() && !HAVE_FAULT_SHIM) GTEST_SKIP() << "the fault library is built on Linux only";
+    run_options_t options = c.faults.empty() ? run_options_t{} : fault_options(c.faults);
+    options.file_size_limit = c.file_size_limit;
     scratch_t scratch;
     for (const auto& [name, bytes] : UNTOUCHED) scratch.write(name, bytes);
 
