@@ -117,7 +117,9 @@ TEST(temporary_files, are_new_files_beside_the_file_that_no_ltx_wildcard_matches
         EXPECT_EQ(fs::status(temp).permissions(), fs::perms(0600));
 #endif
     }
+#ifndef _WIN32 // there the runtime expands wildcards before main
     EXPECT_EQ(plat_expand_arg(dir.path + "/*.ltx"), std::vector<std::string>{file});
+#endif
     EXPECT_EQ(plat_sync_files({first, second}), 2u);
     plat_remove_temp(first.c_str());
     plat_remove_temp(second.c_str());

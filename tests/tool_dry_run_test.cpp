@@ -22,19 +22,6 @@ using times_t = std::map<std::string, fs::file_time_type>;
 
 const std::string DONE = "Dry run: no file was changed\n";
 
-// Every entry of the folder, folders included, with its modification time, after setting
-// them all to one moment long ago, so that any change shows.
-times_t age_all(const scratch_t& scratch) {
-    const fs::file_time_type long_ago = fs::file_time_type::clock::now() - std::chrono::hours(24 * 400);
-    times_t times;
-    for (const auto& entry : fs::recursive_directory_iterator(scratch.dir)) fs::last_write_time(entry.path(), long_ago);
-    fs::last_write_time(scratch.dir, long_ago);
-    for (const auto& entry : fs::recursive_directory_iterator(scratch.dir))
-        times[fs::relative(entry.path(), scratch.dir).generic_string()] = entry.last_write_time();
-    times["."] = fs::last_write_time(scratch.dir);
-    return times;
-}
-
 times_t times_of(const scratch_t& scratch) {
     times_t times;
     for (const auto& entry : fs::recursive_directory_iterator(scratch.dir))
@@ -50,6 +37,16 @@ void copy_examples(const scratch_t& scratch) {
         scratch.write(fs::relative(entry.path(), AMMO_EXAMPLES).generic_string(),
                       std::string(std::istreambuf_iterator<char>(in), {}));
     }
+}
+
+// Every entry of the folder, folders included, with its modification time, after setting
+// those of the files to one moment long ago, so that any change shows. (Folders keep
+// theirs: Windows sets no folder's time through a path.)
+times_t age_all(const scratch_t& scratch) {
+    const fs::file_time_type long_ago = fs::file_time_type::clock::now() - std::chrono::hours(24 * 400);
+    for (const auto& entry : fs::recursive_directory_iterator(scratch.dir))
+        if (entry.is_regular_file()) fs::last_write_time(entry.path(), long_ago);
+    return times_of(scratch);
 }
 
 TEST(dry_run, over_the_examples_changes_nothing_and_prints_what_a_run_prints) {

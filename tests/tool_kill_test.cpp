@@ -5,6 +5,7 @@
 // bytes, and nothing else of the folder has changed. Also: the new file keeps the old
 // file's permission bits.
 #include "fault_options.h"
+#include "text_mode.h"
 #include "tool_harness.h"
 
 #include <gtest/gtest.h>
@@ -235,20 +236,32 @@ TEST_P(interrupts, leave_the_file_being_rewritten_unchanged) {
 INSTANTIATE_TEST_SUITE_P(signals, interrupts, testing::ValuesIn(INTERRUPTS),
                          [](const testing::TestParamInfo<interrupt_case_t>& info) { return test_name_of(info.param.name); });
 
+#endif
+
 TEST(permissions, of_the_old_file_are_those_of_the_new_one_and_of_the_backup) {
     namespace fs = std::filesystem;
-    for (const fs::perms mode : {fs::perms(0600), fs::perms(0640), fs::perms(0751)}) {
+#ifdef _WIN32
+    // Windows has one permission bit: the read-only attribute.
+    const fs::perms modes[] = {fs::perms(0444)};
+    const fs::perms shown = fs::perms::owner_write;
+#else
+    const fs::perms modes[] = {fs::perms(0600), fs::perms(0640), fs::perms(0751), fs::perms(0444)};
+    const fs::perms shown = fs::perms::mask;
+#endif
+    for (const fs::perms mode : modes) {
         SCOPED_TRACE(static_cast<int>(mode));
         scratch_t scratch;
         for (const auto& [name, bytes] : folder_before(NAMED)) scratch.write(name, bytes);
         fs::permissions(scratch.dir / "a.ltx", mode);
+        const fs::perms expected = fs::status(scratch.dir / "a.ltx").permissions() & shown;
         ASSERT_EQ(run_tool(scratch, {"a.ltx"}).status, 0);
-        EXPECT_EQ(scratch.read("a.ltx"), NAMED[0].new_bytes);
-        EXPECT_EQ(fs::status(scratch.dir / "a.ltx").permissions(), mode);
-        EXPECT_EQ(fs::status(scratch.dir / "a.ltx.bak").permissions(), mode);
+        EXPECT_EQ(scratch.read("a.ltx"), as_written(NAMED[0].new_bytes));
+        EXPECT_EQ(fs::status(scratch.dir / "a.ltx").permissions() & shown, expected);
+        EXPECT_EQ(fs::status(scratch.dir / "a.ltx.bak").permissions() & shown, expected);
+        // Removable again by the scratch folder's cleanup.
+        fs::permissions(scratch.dir / "a.ltx", fs::perms::owner_write, fs::perm_options::add);
+        fs::permissions(scratch.dir / "a.ltx.bak", fs::perms::owner_write, fs::perm_options::add);
     }
 }
-
-#endif
 
 } // namespace
