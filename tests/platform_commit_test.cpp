@@ -41,7 +41,7 @@ TEST_P(backups, hold_the_old_bytes_and_survive_the_file_being_replaced) {
     ASSERT_EQ(GetParam().make(file.c_str(), backup.c_str(), &id), 0);
     EXPECT_EQ(read_file(backup), OLD);
     write_file(dir.path + "/new", "[ammo_x]\nk_hit = 2\n");
-    ASSERT_EQ(plat_replace_file((dir.path + "/new").c_str(), file.c_str()), 0);
+    ASSERT_EQ(plat_replace_file((dir.path + "/new").c_str(), file.c_str(), backup.c_str()), 0);
     EXPECT_EQ(read_file(backup), OLD);
     EXPECT_EQ(read_file(file), "[ammo_x]\nk_hit = 2\n");
     EXPECT_FALSE(fs::exists(dir.path + "/new"));

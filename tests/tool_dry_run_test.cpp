@@ -1,5 +1,6 @@
 // End-to-end tests of the dry run: the real ammo_adjust with --dry-run prints what a run
 // would print and leaves every byte and every modification time of the folder as it was.
+#include "text_mode.h"
 #include "tool_harness.h"
 
 #include <gtest/gtest.h>
@@ -68,7 +69,7 @@ TEST(dry_run, over_the_examples_changes_nothing_and_prints_what_a_run_prints) {
     ASSERT_EQ(run.status, 0);
     EXPECT_NE(run.out.find("Changing"), std::string::npos) << "the examples changed nothing";
     EXPECT_NE(real.files(), before);
-    EXPECT_EQ(preview.out, run.out + DONE);
+    EXPECT_EQ(preview.out, run.out + as_written(DONE));
     EXPECT_EQ(preview.err, run.err);
 }
 
@@ -142,8 +143,8 @@ TEST_P(dry_cases, print_exactly_and_leave_the_folder_as_it_was) {
     const tool_run_t run = run_tool(scratch, c.args);
 
     EXPECT_EQ(run.status, c.status);
-    EXPECT_EQ(run.out, c.out);
-    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(run.out, as_written(c.out));
+    EXPECT_EQ(run.err, as_written(c.err));
     EXPECT_EQ(scratch.files(), before);
     EXPECT_EQ(times_of(scratch), times);
 }

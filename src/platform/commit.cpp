@@ -371,40 +371,30 @@ size_t plat_sync_files(const std::vector<std::string>& paths) {
 #endif
 }
 
-int plat_replace_file(const char* temp, const char* path) {
+int plat_replace_file(const char* temp, const char* path, const char* backup) {
 #ifdef _WIN32
     const std::wstring wide_path = plat_wide_path(path);
-    const std::wstring wide_temp = plat_wide_path(temp);
     const DWORD attributes = GetFileAttributesW(wide_path.c_str());
     const bool read_only =
         attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
-    // A read-only file cannot be replaced: its attribute goes, through a handle that
-    // gives it back to the old file (still the backup) afterwards, and the new file gets
-    // it too.
-    HANDLE old_file = INVALID_HANDLE_VALUE;
-    if (read_only) {
-        old_file = open_existing(path, FILE_WRITE_ATTRIBUTES);
-        SetFileAttributesW(wide_path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
-    }
-    const bool moved = MoveFileExW(wide_temp.c_str(), wide_path.c_str(),
+    // A read-only file cannot be replaced: the attribute goes for the move, which takes
+    // it from the backup too (a hard link shares it), and both files get it back.
+    if (read_only) SetFileAttributesW(wide_path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
+    const bool moved = MoveFileExW(plat_wide_path(temp).c_str(), wide_path.c_str(),
                                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
     const DWORD error = GetLastError();
     if (read_only) {
-        if (old_file != INVALID_HANDLE_VALUE) {
-            set_attributes(old_file, attributes);
-            CloseHandle(old_file);
-        } else if (!moved) {
-            SetFileAttributesW(wide_path.c_str(), attributes);
-        }
-        if (moved) {
-            const DWORD now = GetFileAttributesW(wide_path.c_str());
-            if (now != INVALID_FILE_ATTRIBUTES) SetFileAttributesW(wide_path.c_str(), now | FILE_ATTRIBUTE_READONLY);
-        }
+        SetFileAttributesW(wide_path.c_str(), moved ? FILE_ATTRIBUTE_READONLY : attributes);
+        const std::wstring wide_backup = plat_wide_path(backup);
+        const DWORD kept = GetFileAttributesW(wide_backup.c_str());
+        if (kept != INVALID_FILE_ATTRIBUTES)
+            SetFileAttributesW(wide_backup.c_str(), kept | FILE_ATTRIBUTE_READONLY);
     }
     if (moved) return 0;
     errno = errno_of(error);
     return -1;
 #else
+    (void)backup;
     return std::rename(temp, path) == 0 ? 0 : -1;
 #endif
 }

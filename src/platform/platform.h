@@ -117,9 +117,10 @@ size_t plat_sync_files(const std::vector<std::string>& paths);
 
 // Puts the file `temp` in place of the file at `path` in one step, and makes the rename
 // reach the disk (on POSIX with plat_sync_folder, which the caller may batch: see there).
-// A read-only file on Windows stays read-only. 0, or -1 with errno set, both names then
-// as they were.
-int plat_replace_file(const char* temp, const char* path);
+// `backup` is the old file's other name, made by plat_make_backup. A read-only file on
+// Windows stays read-only, and so does its backup. 0, or -1 with errno set, both names
+// then as they were.
+int plat_replace_file(const char* temp, const char* path, const char* backup);
 
 // Forces the folder entries of the folder that holds `path` to the disk, so that the
 // renames and links made in it survive a power cut. 0, or -1 with errno set. Nothing to

@@ -341,7 +341,7 @@ size_t commit_files(const std::vector<pending_t>& files) {
     size_t count = plat_sync_files(temps);
     if (count < files.size()) ltx_report_errno("Error writing file %s", files[count].path.c_str());
     for (size_t i = 0; i < count; ++i)
-        if (plat_replace_file(files[i].temp.c_str(), files[i].path.c_str()) != 0) {
+        if (plat_replace_file(files[i].temp.c_str(), files[i].path.c_str(), files[i].backup.c_str()) != 0) {
             ltx_report_errno("Error writing file %s", files[i].path.c_str());
             count = i;
         }
