@@ -2,11 +2,11 @@
 // for real, through a file-size limit on the child process or a preloaded library that
 // fails chosen calls. After every failure the user's file stands byte for byte under its
 // own name, with no backup left beside it, and files rewritten before it stay rewritten.
+#include "fault_options.h"
 #include "tool_harness.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <map>
 #include <ostream>
 #include <string>
@@ -50,11 +50,7 @@ files_t with(files_t files, const files_t& changes) {
 
 const files_t A_REWRITTEN = with(UNTOUCHED, {{"a.ltx", A_NEW}, {"a.ltx.bak", A_OLD}});
 
-files_t b_only_as_backup() {
-    files_t files = with(A_REWRITTEN, {{"b.ltx.bak", B_OLD}});
-    files.erase("b.ltx");
-    return files;
-}
+const files_t ALL_REWRITTEN = with(A_REWRITTEN, {{"b.ltx", B_NEW}, {"b.ltx.bak", B_OLD}});
 
 struct fault_case_t {
     const char* name;
@@ -102,9 +98,18 @@ const fault_case_t CASES[] = {
      0,
      A_OUT + "Modifying b\n" + B_CHANGES,
      "",
-     with(A_REWRITTEN, {{"b.ltx", B_NEW}, {"b.ltx.bak", B_OLD}})},
+     ALL_REWRITTEN},
 
-    {"a backup that cannot be opened is renamed back",
+    {"a backup that cannot be made stops the run at its file",
+     {"a.ltx", "b.ltx"},
+     -1,
+     {"AMMO_FAULT_RENAME_FROM=b.ltx"},
+     1,
+     A_OUT + "Modifying b\nError renaming b.ltx to b.ltx.bakError adjusting b.ltx\n",
+     "Permission denied\n",
+     A_REWRITTEN},
+
+    {"a backup that cannot be opened is removed",
      {"a.ltx", "b.ltx"},
      -1,
      {"AMMO_FAULT_OPEN_READ=b.ltx.bak"},
@@ -113,10 +118,10 @@ const fault_case_t CASES[] = {
      "Permission denied\n",
      A_REWRITTEN},
 
-    {"a new file that cannot be created leaves the backup renamed back",
+    {"a new file that cannot be created leaves no backup",
      {"a.ltx", "b.ltx"},
      -1,
-     {"AMMO_FAULT_OPEN_WRITE=b.ltx"},
+     {"AMMO_FAULT_OPEN_WRITE=b.ltx.tmp*"},
      1,
      A_OUT + "Modifying b\nError opening file b.ltxError adjusting b.ltx\n",
      "Permission denied\n",
@@ -142,15 +147,32 @@ const fault_case_t CASES[] = {
      "Input/output error\n",
      A_REWRITTEN},
 
-    {"a failing rename back leaves the file whole under its backup name",
+    {"a new file that cannot be put in place is removed with the backup",
      {"a.ltx", "b.ltx"},
-     B_NEW_SIZE / 2,
-     {"AMMO_FAULT_RENAME_FROM=b.ltx.bak"},
+     -1,
+     {"AMMO_FAULT_RENAME_FROM=b.ltx.tmp*"},
      1,
-     A_OUT + "Modifying b\n" + B_CHANGES +
-         "Error writing file b.ltxError renaming b.ltx.bak to b.ltxError adjusting b.ltx\n",
-     "File too large\nPermission denied\n",
-     b_only_as_backup()},
+     A_OUT + "Modifying b\n" + B_CHANGES + "Error writing file b.ltxError adjusting b.ltx\n",
+     "Permission denied\n",
+     A_REWRITTEN},
+
+    {"a new file that cannot be synced to the disk is removed with the backup",
+     {"a.ltx", "b.ltx"},
+     -1,
+     {"AMMO_FAULT_SYNC=b.ltx.tmp*"},
+     1,
+     A_OUT + "Modifying b\n" + B_CHANGES + "Error writing file b.ltxError adjusting b.ltx\n",
+     "Input/output error\n",
+     A_REWRITTEN},
+
+    {"without hard links the backups are copies",
+     {"a.ltx", "b.ltx"},
+     -1,
+     {"AMMO_FAULT_NO_LINKS=1"},
+     0,
+     A_OUT + "Modifying b\n" + B_CHANGES,
+     "",
+     ALL_REWRITTEN},
 };
 
 void PrintTo(const fault_case_t& c, std::ostream* os) { *os << c.name; }
@@ -162,20 +184,9 @@ TEST_P(fault_cases, leave_every_file_whole_and_say_exactly_why) {
     GTEST_SKIP() << "file-size limits and preloaded libraries are POSIX facilities";
 #else
     const fault_case_t& c = GetParam();
-    run_options_t options{c.file_size_limit, {}};
-    if (!c.faults.empty()) {
-#ifndef AMMO_FAULT_SHIM
-        GTEST_SKIP() << "the fault library is built on Linux only";
-#else
-        options.environment = c.faults;
-        options.environment.push_back(std::string("LD_PRELOAD=") + AMMO_FAULT_SHIM);
-        // ASan refuses to start when a preloaded library comes before its runtime; this
-        // one forwards every call it lets through, so the order does no harm.
-        const char* asan = std::getenv("ASAN_OPTIONS");
-        options.environment.push_back("ASAN_OPTIONS=" + std::string(asan ? asan : "") +
-                                      (asan && *asan ? ":" : "") + "verify_asan_link_order=0");
-#endif
-    }
+    if (!c.faults.empty() && !HAVE_FAULT_SHIM) GTEST_SKIP() << "the fault library is built on Linux only";
+    run_options_t options = c.faults.empty() ? run_options_t{} : fault_options(c.faults);
+    options.file_size_limit = c.file_size_limit;
     scratch_t scratch;
     for (const auto& [name, bytes] : UNTOUCHED) scratch.write(name, bytes);
 

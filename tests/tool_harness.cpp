@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <random>
@@ -144,13 +145,30 @@ std::vector<std::string> split_words(const char* text) {
     return words;
 }
 
-// Reads both pipes to their ends at once, so neither child stream can block on a full pipe.
-void drain(int out_fd, int err_fd, std::string& out, std::string& err) {
+// Reads both pipes to their ends at once, so neither child stream can block on a full
+// pipe; kills the child `kill_after_us` microseconds after the start unless that is -1.
+void drain(int out_fd, int err_fd, std::string& out, std::string& err, pid_t pid,
+           long long kill_after_us) {
     pollfd fds[2] = {{out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}};
     std::string* sinks[2] = {&out, &err};
     int open_count = 2;
+    const auto kill_at = std::chrono::steady_clock::now() + std::chrono::microseconds(kill_after_us);
+    bool pending_kill = kill_after_us >= 0;
     while (open_count > 0) {
-        if (poll(fds, 2, -1) < 0) break;
+        int timeout = -1;
+        if (pending_kill) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                kill_at - std::chrono::steady_clock::now());
+            timeout = left.count() > 0 ? static_cast<int>(left.count()) : 0;
+            if (timeout == 0) {
+                kill(pid, SIGKILL);
+                pending_kill = false;
+                timeout = -1;
+            }
+        }
+        const int ready = poll(fds, 2, timeout);
+        if (ready < 0) break;
+        if (ready == 0) continue;
         for (int i = 0; i < 2; ++i) {
             if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
             char buf[4096];
@@ -205,7 +223,7 @@ tool_run_t run_program(const scratch_t& scratch, const fs::path& program,
     close(out_pipe[1]);
     close(err_pipe[1]);
     tool_run_t run;
-    drain(out_pipe[0], err_pipe[0], run.out, run.err);
+    drain(out_pipe[0], err_pipe[0], run.out, run.err, pid, options.kill_after_us);
     int wait_status = 0;
     waitpid(pid, &wait_status, 0);
     run.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
@@ -272,7 +290,7 @@ std::string collect(HANDLE file) {
 tool_run_t run_program(const scratch_t& scratch, const fs::path& program,
                        const std::vector<std::string>& args, const run_options_t& options,
                        const std::string& argv0) {
-    if (options.file_size_limit >= 0 || !options.environment.empty()) {
+    if (options.file_size_limit >= 0 || !options.environment.empty() || options.kill_after_us >= 0) {
         ADD_FAILURE() << "run_options_t is honoured on POSIX systems only";
         return {};
     }

@@ -38,6 +38,7 @@ struct tool_run_t {
 struct run_options_t {
     long long file_size_limit = -1;       // RLIMIT_FSIZE in bytes; -1: none
     std::vector<std::string> environment; // extra NAME=VALUE entries
+    long long kill_after_us = -1;         // SIGKILL this long after the start; -1: never
 };
 
 // A test name made of a case's sentence: every character but ASCII letters and digits

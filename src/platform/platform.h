@@ -87,3 +87,74 @@ void plat_prepare_writes();
 // before the last byte hides the rest; a Ctrl-Z as the very last byte (the old DOS end
 // mark) hides nothing. Elsewhere, and when the file cannot be read, false.
 bool plat_text_ends_early(const char* path);
+
+// ---------------------------------------------------------------------------------
+// Replacing a file in one step (commit.cpp)
+//
+// A file is rewritten without ever being half-written under its own name: its backup is
+// a second name of the old file, the new bytes go to a temporary file beside it, and one
+// rename puts them in place once they are on the disk. Every step leaves either the old
+// file or the complete new one under the file's name.
+
+// Which file a name stood for when this run made it (device and inode; on Windows the
+// volume and file index), so that a cleanup removes only what this run made.
+struct plat_file_id_t {
+    unsigned long long device = 0;
+    unsigned long long index = 0;
+};
+
+// Makes `backup` a second name of the file at `path` (a hard link) or, where the file
+// system has no hard links, a new file holding a copy of its bytes, synced to the disk.
+// Never replaces an existing `backup`. Returns 0 with the backup's identity in *id; -1
+// with errno set (EEXIST when `backup` exists), leaving no backup of its own behind.
+int plat_make_backup(const char* path, const char* backup, plat_file_id_t* id);
+
+// The copy that plat_make_backup falls back to: `backup` created exclusively, with the
+// bytes and permission bits of `path`, synced. Same results as plat_make_backup.
+int plat_copy_new(const char* path, const char* backup, plat_file_id_t* id);
+
+// Removes `name` if it still is the file `id` names; leaves anything else alone.
+void plat_remove_made(const char* name, const plat_file_id_t& id);
+
+// Creates a temporary file beside `path` for its new bytes, and opens it as a text
+// stream for writing. Its name, returned in *temp, is `path` followed by ".tmp" and a
+// random suffix: unique for each call, and never matched by a "*.ltx" wildcard. It is
+// created exclusively and takes the permission bits of the file at `path` (on POSIX
+// also its owner and group where the process may set them). Null with errno set on
+// failure, when no file was left. The caller closes the stream with fclose.
+FILE* plat_create_temp(const char* path, std::string* temp);
+
+// Removes a temporary file that plat_create_temp made, its stream closed.
+void plat_remove_temp(const char* temp);
+
+// Forces the bytes of each closed file named in `paths` to the disk, all at once where
+// the system allows. Returns the index of the first file that failed, with errno set;
+// paths.size() when all succeeded.
+size_t plat_sync_files(const std::vector<std::string>& paths);
+
+// Puts the file `temp` in place of the file at `path` in one step, and makes the rename
+// reach the disk (on POSIX with plat_sync_folder, which the caller may batch: see there).
+// `backup` is the old file's other name, made by plat_make_backup. A read-only file on
+// Windows stays read-only, and so does its backup. 0, or -1 with errno set, both names
+// then as they were.
+int plat_replace_file(const char* temp, const char* path, const char* backup);
+
+// Forces the folder entries of the folder that holds `path` to the disk, so that the
+// renames and links made in it survive a power cut. 0, or -1 with errno set. Nothing to
+// do on Windows, where plat_replace_file writes through.
+int plat_sync_folder(const char* path);
+
+// From this call on, an interruption (SIGINT and SIGTERM; on Windows Ctrl+C, Ctrl+Break
+// and closing the console window) no longer ends the process: it is noted for
+// plat_interrupted, and a second one ends the process as before. Closing the console
+// window gives the process a few seconds to return from main.
+void plat_catch_interrupts();
+
+// Whether an interruption was noted since plat_catch_interrupts.
+bool plat_interrupted();
+
+// Whether anything exists under `path`.
+bool plat_path_exists(const char* path);
+
+// A stream for writing that discards everything written to it and creates no file.
+FILE* plat_open_sink();

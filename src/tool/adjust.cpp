@@ -197,16 +197,20 @@ bool header_name(const char* text, std::string& name) {
     return true;
 }
 
-// The rewrite of one file from its open backup to its open new file.
+// The rendering of one file: its lines read from `in`, its new bytes written to `out`.
 struct rewrite_t {
-    const char* path;
-    const std::string& backup;
+    const char* in_name;  // the names that messages give the two files
+    const char* out_name;
     FILE* in;
     FILE* out;
     ltx_data_t* data;
     chunk_t* chunk = nullptr;
     int write_error = 0; // errno of the first failed write, 0 while all went well
+    bool interrupted = false;
 };
+
+// How a file's rewrite ended.
+enum class outcome_t { done, failed, interrupted };
 
 void finish_chunk(rewrite_t& rw) {
     process_chunk(rw.chunk, rw.data, rw.out);
@@ -220,10 +224,15 @@ bool output_ok(rewrite_t& rw) {
     return rw.write_error == 0;
 }
 
-// Streams every line from the backup to the new file, a section at a time.
+// Streams every line from the old file to the new one, a section at a time, and stops
+// early at an interruption.
 void copy_lines(rewrite_t& rw) {
     char buf[LTX_LINE_BUFFER];
     for (bool first = true; output_ok(rw); first = false) {
+        if (plat_interrupted()) {
+            rw.interrupted = true;
+            break;
+        }
         const size_t len = ltx_read_piece(rw.in, buf);
         if (len == 0) break;
         const bool mark = first && len >= 3 && std::memcmp(buf, "\xEF\xBB\xBF", 3) == 0;
@@ -237,35 +246,138 @@ void copy_lines(rewrite_t& rw) {
         else
             std::fwrite(buf, 1, len, rw.out);
     }
-    if (rw.chunk && !std::ferror(rw.in) && output_ok(rw)) finish_chunk(rw);
+    if (rw.chunk && !rw.interrupted && !std::ferror(rw.in) && output_ok(rw)) finish_chunk(rw);
     if (rw.chunk) destroy_chunk(rw.chunk);
     rw.chunk = nullptr;
 }
 
-// Closes both files; 0 when the backup was read to its end and every byte reached the
-// new file, else 1 after reporting the first error.
-int close_files(rewrite_t& rw) {
+// Closes both files; done when the old file was read to its end and every byte reached
+// the new file, else failed after reporting the first error.
+outcome_t close_files(rewrite_t& rw) {
     const bool read_failed = std::ferror(rw.in) != 0;
     const int read_error = errno;
     std::fclose(rw.in);
     if (output_ok(rw) && std::fflush(rw.out) != 0) rw.write_error = errno ? errno : EIO;
     if (std::fclose(rw.out) != 0 && rw.write_error == 0) rw.write_error = errno ? errno : EIO;
+    if (rw.interrupted) return outcome_t::interrupted;
     if (read_failed) {
         errno = read_error;
-        ltx_report_errno("Error reading file %s", rw.backup.c_str());
-        return 1;
+        ltx_report_errno("Error reading file %s", rw.in_name);
+        return outcome_t::failed;
     }
-    if (rw.write_error == 0) return 0;
+    if (rw.write_error == 0) return outcome_t::done;
     errno = rw.write_error;
-    ltx_report_errno("Error writing file %s", rw.path);
-    return 1;
+    ltx_report_errno("Error writing file %s", rw.out_name);
+    return outcome_t::failed;
 }
 
-// Puts the user's file back after a failed rewrite: the backup returns to its own path.
-void restore_file(const char* path, const std::string& backup) {
-    plat_remove(path);
-    if (plat_rename_noreplace(backup.c_str(), path) != 0)
-        ltx_report_errno("Error renaming %s to %s", backup.c_str(), path);
+// Renders the file from `in` to `out` and closes both.
+outcome_t render_file(const char* in_name, FILE* in, const char* out_name, FILE* out,
+                      ltx_data_t* data) {
+    rewrite_t rw{in_name, out_name, in, out, data};
+    copy_lines(rw);
+    return close_files(rw);
+}
+
+// Whether the file cannot be read whole as text; says so when it cannot.
+bool ends_early(const char* path) {
+    // Rewritten through a text stream that stops at the mark, the file would lose the rest.
+    if (!plat_text_ends_early(path)) return false;
+    std::printf("ERROR: %s holds an end-of-file mark (Ctrl-Z) before its end\n", path);
+    return true;
+}
+
+// A file rendered to its temporary file, waiting to be put in place.
+struct pending_t {
+    std::string path;
+    std::string backup;        // path + ".bak", made by this run
+    plat_file_id_t backup_id;  // what the backup is, so that only it is ever removed
+    std::string temp;          // the new bytes; empty until created
+};
+
+// Undoes what this run did for a file not put in place: its temporary file and the
+// backup go, so that the folder stands as before.
+void discard(const pending_t& file) {
+    if (!file.temp.empty()) plat_remove_temp(file.temp.c_str());
+    plat_remove_made(file.backup.c_str(), file.backup_id);
+}
+
+// The first half of a rewrite: the backup made, the new bytes rendered from it to a
+// temporary file. Anything else than done leaves the folder as it was.
+outcome_t prepare_file(const char* path, ltx_data_t* data, pending_t& file) {
+    cfgsect_p = nullptr;
+    if (ends_early(path)) return outcome_t::failed;
+    file.path = path;
+    file.backup = file.path + ".bak";
+    if (plat_make_backup(path, file.backup.c_str(), &file.backup_id) != 0) {
+        ltx_report_errno("Error renaming %s to %s", path, file.backup.c_str());
+        return outcome_t::failed;
+    }
+    FILE* in = plat_fopen(file.backup.c_str(), "r");
+    if (!in) {
+        ltx_report_errno("Error opening file %s", file.backup.c_str());
+        discard(file);
+        return outcome_t::failed;
+    }
+    FILE* out = plat_create_temp(path, &file.temp);
+    if (!out) {
+        ltx_report_errno("Error opening file %s", path);
+        std::fclose(in);
+        discard(file);
+        return outcome_t::failed;
+    }
+    const outcome_t outcome = render_file(file.backup.c_str(), in, path, out, data);
+    if (outcome != outcome_t::done) discard(file);
+    return outcome;
+}
+
+// The second half, for every rendered file at once: the new bytes synced to the disk
+// together, then each put in place in order, then the folders synced. At the first file
+// that fails, after reporting why, it and the ones after it are discarded. Returns how
+// many files were put in place.
+size_t commit_files(const std::vector<pending_t>& files) {
+    std::vector<std::string> temps;
+    for (const pending_t& file : files) temps.push_back(file.temp);
+    size_t count = plat_sync_files(temps);
+    if (count < files.size()) ltx_report_errno("Error writing file %s", files[count].path.c_str());
+    for (size_t i = 0; i < count; ++i)
+        if (plat_replace_file(files[i].temp.c_str(), files[i].path.c_str(), files[i].backup.c_str()) != 0) {
+            ltx_report_errno("Error writing file %s", files[i].path.c_str());
+            count = i;
+        }
+    for (size_t i = count; i < files.size(); ++i) discard(files[i]);
+    std::string synced_folder;
+    for (size_t i = 0; i < count; ++i) {
+        const std::string folder = plat_split_path(files[i].path.c_str()).dir;
+        if (i > 0 && folder == synced_folder) continue;
+        if (plat_sync_folder(files[i].path.c_str()) != 0) {
+            ltx_report_errno("Error writing file %s", files[i].path.c_str());
+            return i;
+        }
+        synced_folder = folder;
+    }
+    return count;
+}
+
+// Shows what a run would do to one file, from the file itself to a sink.
+outcome_t preview_file(const char* path, ltx_data_t* data) {
+    cfgsect_p = nullptr;
+    if (ends_early(path)) return outcome_t::done; // a real run stops here; the preview goes on
+    const std::string backup = std::string(path) + ".bak";
+    if (plat_path_exists(backup.c_str()))
+        std::printf("WARNING: %s exists; a real run stops at this file\n", backup.c_str());
+    FILE* in = plat_fopen(path, "r");
+    if (!in) {
+        ltx_report_errno("Error opening file %s", path);
+        return outcome_t::failed;
+    }
+    FILE* sink = plat_open_sink();
+    if (!sink) {
+        ltx_report_errno("Error opening file %s", path);
+        std::fclose(in);
+        return outcome_t::failed;
+    }
+    return render_file(path, in, path, sink, data);
 }
 
 } // namespace
@@ -339,53 +451,56 @@ void process_chunk(chunk_t* chunk, ltx_data_t* data, FILE* out) {
 }
 
 int modify_file(const char* path, ltx_data_t* data) {
-    cfgsect_p = nullptr;
-    // Rewritten through a text stream that stops at the mark, the file would lose the rest.
-    if (plat_text_ends_early(path)) {
-        std::printf("ERROR: %s holds an end-of-file mark (Ctrl-Z) before its end\n", path);
-        return 1;
-    }
-    const std::string backup = std::string(path) + ".bak";
-    if (plat_rename_noreplace(path, backup.c_str()) != 0) {
-        ltx_report_errno("Error renaming %s to %s", path, backup.c_str());
-        return 1;
-    }
-    FILE* in = plat_fopen(backup.c_str(), "r");
-    if (!in) {
-        ltx_report_errno("Error opening file %s", backup.c_str());
-        restore_file(path, backup);
-        return 1;
-    }
-    FILE* out = plat_fopen(path, "w");
-    if (!out) {
-        ltx_report_errno("Error opening file %s", path);
-        std::fclose(in);
-        restore_file(path, backup);
-        return 1;
-    }
-    rewrite_t rw{path, backup, in, out, data};
-    copy_lines(rw);
-    if (close_files(rw) == 0) return 0;
-    restore_file(path, backup);
-    return 1;
+    pending_t file;
+    if (prepare_file(path, data, file) != outcome_t::done) return 1;
+    return commit_files({file}) == 1 ? 0 : 1;
 }
 
 int modify_files(const std::vector<std::string>& paths, ltx_data_t* data) {
+    plat_catch_interrupts();
+    std::vector<pending_t> ready;
+    outcome_t outcome = outcome_t::done;
+    const char* stop = nullptr; // the file the run stops at
     for (const std::string& path : paths) {
-        std::printf("Modifying %s\n", get_fname(path.c_str()));
-        if (modify_file(path.c_str(), data) != 0) {
-            std::printf("Error adjusting %s\n", path.c_str());
-            return 1;
+        stop = path.c_str();
+        if (plat_interrupted()) {
+            outcome = outcome_t::interrupted;
+            break;
         }
+        std::printf("Modifying %s\n", get_fname(path.c_str()));
+        pending_t file;
+        outcome = prepare_file(path.c_str(), data, file);
+        if (outcome != outcome_t::done) break;
+        ready.push_back(file);
     }
-    return 0;
+    // Interrupted once every file was rendered: the last one was still being rewritten.
+    if (outcome == outcome_t::done && plat_interrupted() && !ready.empty()) {
+        outcome = outcome_t::interrupted;
+        discard(ready.back());
+        ready.pop_back();
+    }
+    const size_t committed = commit_files(ready);
+    if (committed < ready.size()) {
+        outcome = outcome_t::failed;
+        stop = ready[committed].path.c_str();
+    }
+    if (outcome == outcome_t::interrupted) std::printf("ERROR: interrupted; %s is unchanged\n", stop);
+    if (outcome == outcome_t::failed) std::printf("Error adjusting %s\n", stop);
+    return outcome == outcome_t::done ? 0 : 1;
 }
 
 int preview_files(const std::vector<std::string>& paths, ltx_data_t* data) {
-    (void)paths;
-    (void)data;
+    int result = 0;
+    for (const std::string& path : paths) {
+        std::printf("Modifying %s\n", get_fname(path.c_str()));
+        if (preview_file(path.c_str(), data) != outcome_t::done) {
+            std::printf("Error adjusting %s\n", path.c_str());
+            result = 1;
+            break;
+        }
+    }
     std::puts("Dry run: no file was changed");
-    return 0;
+    return result;
 }
 
 const char* get_fname(const char* path) {

@@ -2,9 +2,12 @@
 // parameters of each ammunition section scaled by the factors of the section
 // "setting_multipliers", recording each base value in an "old_" line.
 //
-// A file is rewritten by streaming: it is renamed to FILE.bak, the backup is read line
-// by line, and each section's lines are gathered into one chunk, scaled and written to a
-// new FILE. All values come from the database loaded before; rewriting never changes it.
+// A file is rewritten by streaming: its backup FILE.bak is made as a second name of the
+// file (or a copy), the backup is read line by line, and each section's lines are
+// gathered into one chunk, scaled and written to a temporary file beside FILE, which
+// replaces FILE in one step once it is on the disk. Under its own name a file holds
+// its old bytes or its complete new bytes at every moment. All values come from the
+// database loaded before; rewriting never changes it.
 // Nothing here is reentrant: get_fname and process_chunk keep run-wide static state.
 #pragma once
 
@@ -71,22 +74,30 @@ char* ptr2_val4_key(char* line, const char* key);
 // all be given the same database.
 void process_chunk(chunk_t* chunk, ltx_data_t* data, FILE* out);
 
-// Rewrites the file at `path` from the database, keeping the original as path + ".bak".
-// Returns 0, or 1 after printing why; on any failure after the backup was made the
-// incomplete new file is removed and the backup renamed back, so the file stands as it
-// was under its own name. Where text streams end at a Ctrl-Z byte (Windows), a file
-// with one before its last byte is left untouched: "ERROR: a.ltx holds an end-of-file
-// mark (Ctrl-Z) before its end".
+// Rewrites the file at `path` from the database, keeping the original as path + ".bak",
+// and syncs the new bytes to the disk before it returns. Returns 0, or 1 after printing
+// why; a failure leaves the file with its old bytes and removes the backup and the
+// temporary file this call made. An existing backup stops it: "Error renaming a.ltx to
+// a.ltx.bak" with the system's text. Where text streams end at a Ctrl-Z byte (Windows),
+// a file with one before its last byte is left untouched: "ERROR: a.ltx holds an
+// end-of-file mark (Ctrl-Z) before its end".
 int modify_file(const char* path, ltx_data_t* data);
 
 // Rewrites each named file in order, printing "Modifying NAME" before each. Returns 0
 // when every file was rewritten; 1 at the first failure, after "Error adjusting PATH":
-// the files before it stay rewritten, it and the ones after it stay as they were.
+// the files before it stay rewritten, it and the ones after it stay as they were. The
+// files are rendered in order to temporary files, synced together and then put in
+// place in order; the messages, files and status are those of a run that stops at the
+// first failing file. An interruption (Ctrl+C, SIGTERM) ends the run at the file being
+// rewritten, which stays as it was: "ERROR: interrupted; a.ltx is unchanged", status 1.
 int modify_files(const std::vector<std::string>& paths, ltx_data_t* data);
 
 // A dry run of modify_files: the same messages in the same order, and nothing renamed,
-// created or written. Each file is read from its own path. Ends with the line "Dry run:
-// no file was changed".
+// created or written. Each file is read from its own path and rendered to a sink. An
+// existing backup gives "WARNING: a.ltx.bak exists; a real run stops at this file" and
+// the run goes on, as it does after the Ctrl-Z message. Ends with the line "Dry run: no
+// file was changed". Returns 0, or 1 when a file could not be read (after "Error
+// adjusting PATH", which ends the preview).
 int preview_files(const std::vector<std::string>& paths, ltx_data_t* data);
 
 // The file-name part of `path`, without directory and extension ("cfg\\ammo.ltx" ->

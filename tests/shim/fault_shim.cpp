@@ -1,13 +1,25 @@
 // fault_shim - a library preloaded (LD_PRELOAD) into the tool by the fault-injection
 // tests, making chosen file operations fail the way a broken disk or a denied access
-// would. Each fault is set by an environment variable naming the end of a path; without
-// the variables every call passes through unchanged.
-//   AMMO_FAULT_OPEN_READ=SUFFIX    fopen for reading of such a path fails with EACCES
-//   AMMO_FAULT_OPEN_WRITE=SUFFIX   fopen for writing of such a path fails with EACCES
+// would, or ending the process at a chosen one the way a kill or a crash would. Each
+// fault is set by an environment variable naming the end of a path (a final "*" stands
+// for any rest of the file name: "b.ltx.tmp*"); without the variables every call passes
+// through unchanged.
+//   AMMO_FAULT_OPEN_READ=SUFFIX    fopen or open for reading of such a path fails with
+//                                  EACCES
+//   AMMO_FAULT_OPEN_WRITE=SUFFIX   fopen or open for writing of such a path fails with
+//                                  EACCES
 //   AMMO_FAULT_READ=SUFFIX         reading a stream opened on such a path fails with EIO
 //   AMMO_FAULT_READ_AFTER=N          once N bytes have been read (default 0)
 //   AMMO_FAULT_RENAME_FROM=SUFFIX  renameat2, rename and link from such a path fail
 //                                  with EACCES
+//   AMMO_FAULT_NO_LINKS=1          link fails with EPERM, as on a file system without
+//                                  hard links
+//   AMMO_FAULT_SYNC=SUFFIX         fsync of a file open on such a path fails with EIO
+//   AMMO_KILL_AT=N                 the Nth file operation (open, fopen, fdopen, fclose,
+//                                  fflush, link, rename, unlink, fsync, fchmod, fchown,
+//                                  sync_file_range) is done, then the process gets the
+//                                  signal AMMO_KILL_SIGNAL (default SIGKILL)
+//   AMMO_KILL_ON=SUFFIX            the same after the first open of such a path
 // glibc's stdio reads through its own internal read, which no preloaded read() reaches,
 // so a read fault replaces the stream by one whose read function fails
 // (fopencookie); stdio then handles the failure as that of any read(2).
@@ -16,11 +28,14 @@
 #endif
 
 #include <cerrno>
+#include <csignal>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -30,8 +45,43 @@ bool path_matches(const char* name, const char* path) {
     const char* suffix = std::getenv(name);
     if (!suffix || !*suffix || !path) return false;
     const size_t len = std::strlen(path);
-    const size_t suffix_len = std::strlen(suffix);
-    return len >= suffix_len && std::strcmp(path + len - suffix_len, suffix) == 0;
+    size_t suffix_len = std::strlen(suffix);
+    if (suffix[suffix_len - 1] != '*')
+        return len >= suffix_len && std::strcmp(path + len - suffix_len, suffix) == 0;
+    // "b.ltx.tmp*": the text, then anything up to the end of the file name.
+    --suffix_len;
+    const char* base = std::strrchr(path, '/');
+    for (const char* p = base ? base : path; *p; ++p)
+        if (std::strncmp(p, suffix, suffix_len) == 0) return std::strchr(p + suffix_len, '/') == nullptr;
+    return false;
+}
+
+// Counts one file operation, done, and sends the chosen signal at the chosen count.
+void counted() {
+    static long calls = 0;
+    static const char* at = std::getenv("AMMO_KILL_AT");
+    if (!at || ++calls != std::strtol(at, nullptr, 10)) return;
+    const char* sig = std::getenv("AMMO_KILL_SIGNAL");
+    raise(sig ? static_cast<int>(std::strtol(sig, nullptr, 10)) : SIGKILL);
+}
+
+// After an open of `path`: the signal when it is the path that AMMO_KILL_ON names.
+void opened(const char* path) {
+    static bool sent = false;
+    if (!sent && path_matches("AMMO_KILL_ON", path)) {
+        sent = true;
+        const char* sig = std::getenv("AMMO_KILL_SIGNAL");
+        raise(sig ? static_cast<int>(std::strtol(sig, nullptr, 10)) : SIGKILL);
+    }
+    counted();
+}
+
+// Whether an open with `flags` of `path` is to fail; sets errno when it is.
+bool open_fails(const char* path, int flags) {
+    const bool writes = (flags & O_ACCMODE) != O_RDONLY;
+    if (!path_matches(writes ? "AMMO_FAULT_OPEN_WRITE" : "AMMO_FAULT_OPEN_READ", path)) return false;
+    errno = EACCES;
+    return true;
 }
 
 template <typename F> F next_function(const char* name) {
@@ -97,27 +147,138 @@ FILE* fopen(const char* path, const char* mode) {
         errno = EACCES;
         return nullptr;
     }
-    if (!writes && path_matches("AMMO_FAULT_READ", path)) return open_failing_read(path);
-    static const auto next = next_function<decltype(&fopen)>("fopen");
-    return next(path, mode);
+    FILE* stream;
+    if (!writes && path_matches("AMMO_FAULT_READ", path)) {
+        stream = open_failing_read(path);
+    } else {
+        static const auto next = next_function<decltype(&fopen)>("fopen");
+        stream = next(path, mode);
+    }
+    opened(path);
+    return stream;
+}
+
+// open and open64 are one function on 64-bit systems; both names are taken.
+int open(const char* path, int flags, ...) {
+    mode_t mode = 0;
+    if (flags & (O_CREAT | O_TMPFILE)) {
+        va_list args;
+        va_start(args, flags);
+        mode = static_cast<mode_t>(va_arg(args, int));
+        va_end(args);
+    }
+    if (open_fails(path, flags)) return -1;
+    static const auto next = next_function<int (*)(const char*, int, ...)>("open");
+    const int fd = next(path, flags, mode);
+    opened(path);
+    return fd;
+}
+
+int open64(const char* path, int flags, ...) {
+    mode_t mode = 0;
+    if (flags & (O_CREAT | O_TMPFILE)) {
+        va_list args;
+        va_start(args, flags);
+        mode = static_cast<mode_t>(va_arg(args, int));
+        va_end(args);
+    }
+    if (open_fails(path, flags)) return -1;
+    static const auto next = next_function<int (*)(const char*, int, ...)>("open64");
+    const int fd = next(path, flags, mode);
+    opened(path);
+    return fd;
+}
+
+FILE* fdopen(int fd, const char* mode) noexcept {
+    static const auto next = next_function<decltype(&fdopen)>("fdopen");
+    FILE* stream = next(fd, mode);
+    counted();
+    return stream;
+}
+
+int fclose(FILE* stream) {
+    static const auto next = next_function<decltype(&fclose)>("fclose");
+    const int result = next(stream);
+    counted();
+    return result;
+}
+
+int fflush(FILE* stream) {
+    static const auto next = next_function<decltype(&fflush)>("fflush");
+    const int result = next(stream);
+    if (stream) counted();
+    return result;
 }
 
 int renameat2(int from_dir, const char* from, int to_dir, const char* to, unsigned flags) noexcept {
     if (rename_fails(from)) return -1;
     static const auto next = next_function<decltype(&renameat2)>("renameat2");
-    return next(from_dir, from, to_dir, to, flags);
+    const int result = next(from_dir, from, to_dir, to, flags);
+    counted();
+    return result;
 }
 
 int rename(const char* from, const char* to) noexcept {
     if (rename_fails(from)) return -1;
     static const auto next = next_function<decltype(&rename)>("rename");
-    return next(from, to);
+    const int result = next(from, to);
+    counted();
+    return result;
 }
 
 int link(const char* from, const char* to) noexcept {
     if (rename_fails(from)) return -1;
+    if (std::getenv("AMMO_FAULT_NO_LINKS")) {
+        errno = EPERM;
+        return -1;
+    }
     static const auto next = next_function<decltype(&link)>("link");
-    return next(from, to);
+    const int result = next(from, to);
+    counted();
+    return result;
+}
+
+int unlink(const char* path) noexcept {
+    static const auto next = next_function<decltype(&unlink)>("unlink");
+    const int result = next(path);
+    counted();
+    return result;
+}
+
+int fsync(int fd) {
+    char link_name[64], path[4096];
+    std::snprintf(link_name, sizeof link_name, "/proc/self/fd/%d", fd);
+    const ssize_t len = readlink(link_name, path, sizeof path - 1);
+    path[len > 0 ? len : 0] = '\0';
+    if (path_matches("AMMO_FAULT_SYNC", path)) {
+        errno = EIO;
+        return -1;
+    }
+    static const auto next = next_function<decltype(&fsync)>("fsync");
+    const int result = next(fd);
+    counted();
+    return result;
+}
+
+int fchmod(int fd, mode_t mode) noexcept {
+    static const auto next = next_function<decltype(&fchmod)>("fchmod");
+    const int result = next(fd, mode);
+    counted();
+    return result;
+}
+
+int fchown(int fd, uid_t owner, gid_t group) noexcept {
+    static const auto next = next_function<decltype(&fchown)>("fchown");
+    const int result = next(fd, owner, group);
+    counted();
+    return result;
+}
+
+int sync_file_range(int fd, off64_t offset, off64_t count, unsigned int flags) {
+    static const auto next = next_function<decltype(&sync_file_range)>("sync_file_range");
+    const int result = next(fd, offset, count, flags);
+    counted();
+    return result;
 }
 
 } // extern "C"

@@ -1,0 +1,268 @@
+// Kills and interruptions during the rewrite: the real ammo_adjust is killed after each
+// file operation it makes (the preloaded fault library counts them), at random moments
+// while a large file is written, and interrupted with SIGINT and SIGTERM. After each,
+// every named file holds its old bytes or its complete new bytes, a backup holds the old
+// bytes, and nothing else of the folder has changed. Also: the new file keeps the old
+// file's permission bits.
+#include "fault_options.h"
+#include "text_mode.h"
+#include "tool_harness.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <ostream>
+#include <random>
+#include <string>
+#include <vector>
+
+#ifndef _WIN32
+#include <csignal>
+#endif
+
+namespace {
+
+using files_t = std::map<std::string, std::string>;
+
+const std::string CONFIG = "[setting_multipliers]\nk_hit = 1.5\n";
+
+struct named_t {
+    std::string name;
+    std::string old_bytes;
+    std::string new_bytes;
+};
+
+std::string padding(int lines) {
+    std::string text;
+    for (int i = 0; i < lines; ++i) text += "; padding line " + std::to_string(i) + " of the section\n";
+    return text;
+}
+
+// Two named files, the second several stdio buffers long, and one file that is loaded
+// through an include but never named.
+const std::vector<named_t> NAMED = {
+    {"a.ltx", "#include \"base.ltx\"\n[ammo_a]:base\nk_hit = 1\n",
+     "#include \"base.ltx\"\n[ammo_a]:base\nk_hit = 1.5000\nold_k_hit       = 1.0000\n"},
+    {"b.ltx", "[ammo_b]\nk_hit = 2\n" + padding(400),
+     "[ammo_b]\nk_hit = 3.0000\nold_k_hit       = 2.0000\n" + padding(400)},
+};
+
+files_t folder_before(const std::vector<named_t>& named) {
+    files_t files = {{"ammo_adjust.ltx", CONFIG}, {"base.ltx", "[base]\nclass = AMMO\n"}};
+    for (const named_t& file : named) files[file.name] = file.old_bytes;
+    return files;
+}
+
+std::vector<std::string> names_of(const std::vector<named_t>& named) {
+    std::vector<std::string> names;
+    for (const named_t& file : named) names.push_back(file.name);
+    return names;
+}
+
+bool ends_with(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// Checks what a kill at any moment may leave: each named file old or new, its backup
+// absent or old, every other file as before, and nothing new but temporary files whose
+// names no "*.ltx" wildcard matches.
+void expect_whole(const files_t& now, const std::vector<named_t>& named) {
+    files_t before = folder_before(named);
+    files_t checked;
+    for (const named_t& file : named) {
+        ASSERT_TRUE(now.count(file.name)) << file.name << " is gone";
+        const std::string& bytes = now.at(file.name);
+        EXPECT_TRUE(bytes == file.old_bytes || bytes == file.new_bytes) << file.name << " is cut: " << bytes.size() << " bytes";
+        const auto backup = now.find(file.name + ".bak");
+        if (backup != now.end()) {
+            EXPECT_EQ(backup->second, file.old_bytes) << file.name << ".bak";
+        }
+        before.erase(file.name);
+        checked[file.name];
+        checked[file.name + ".bak"];
+    }
+    for (const auto& [name, bytes] : now) {
+        if (checked.count(name)) continue;
+        const auto old = before.find(name);
+        if (old != before.end()) {
+            EXPECT_EQ(bytes, old->second) << name << " changed";
+            continue;
+        }
+        EXPECT_FALSE(ends_with(name, ".ltx")) << name << " was added";
+    }
+}
+
+// Whether the tool runs under a wrapper such as valgrind, which such runs would make slow.
+bool wrapped() {
+    const char* wrapper = std::getenv("AMMO_TOOL_WRAPPER");
+    return wrapper && *wrapper;
+}
+
+#ifndef _WIN32
+
+// The state that a run stopped at the file `stop` leaves: the files before it
+// rewritten with their backups, it and the rest untouched, and nothing else.
+files_t stopped_at(const std::vector<named_t>& named, const std::string& stop) {
+    files_t files = folder_before(named);
+    for (const named_t& file : named) {
+        if (file.name == stop) break;
+        files[file.name] = file.new_bytes;
+        files[file.name + ".bak"] = file.old_bytes;
+    }
+    return files;
+}
+
+struct sweep_case_t {
+    const char* name;
+    int signal;
+};
+
+void PrintTo(const sweep_case_t& c, std::ostream* os) { *os << c.name; }
+
+class kill_sweep : public testing::TestWithParam<sweep_case_t> {};
+
+// The signal after the Nth file operation, for every N until a run goes through.
+TEST_P(kill_sweep, leaves_every_file_old_or_new_after_each_file_operation) {
+    if (!HAVE_FAULT_SHIM) GTEST_SKIP() << "the fault library is built on Linux only";
+    if (wrapped()) GTEST_SKIP() << "too slow under a wrapper";
+    const int sig = GetParam().signal;
+    bool finished = false;
+    int n = 1;
+    for (; !finished && n < 1000; ++n) {
+        SCOPED_TRACE("signal after file operation " + std::to_string(n));
+        scratch_t scratch;
+        for (const auto& [name, bytes] : folder_before(NAMED)) scratch.write(name, bytes);
+        const tool_run_t run = run_tool(scratch, names_of(NAMED),
+                                        fault_options({"AMMO_KILL_AT=" + std::to_string(n),
+                                                       "AMMO_KILL_SIGNAL=" + std::to_string(sig)}));
+        const files_t now = scratch.files();
+        expect_whole(now, NAMED);
+        if (run.status == 0) {
+            // Past the last operation, or an interruption too late to stop anything.
+            EXPECT_EQ(now, stopped_at(NAMED, ""));
+            finished = run.out.find("ERROR") == std::string::npos;
+        } else if (run.status == 1) {
+            // A caught interruption: the file it names is as before, with nothing left.
+            ASSERT_NE(sig, SIGKILL);
+            const size_t at = run.out.rfind("ERROR: interrupted; ");
+            ASSERT_NE(at, std::string::npos) << run.out;
+            const std::string stop = run.out.substr(at + 20, run.out.find(' ', at + 20) - at - 20);
+            EXPECT_EQ(run.out.substr(at), "ERROR: interrupted; " + stop + " is unchanged\n");
+            EXPECT_EQ(now, stopped_at(NAMED, stop));
+        } else {
+            EXPECT_EQ(run.status, -1) << run.out << run.err;
+        }
+        if (testing::Test::HasFailure()) break;
+    }
+    EXPECT_TRUE(finished) << "no run went through";
+    EXPECT_GT(n, 10) << "too few file operations were counted";
+}
+
+const sweep_case_t SWEEPS[] = {{"SIGKILL", SIGKILL}, {"SIGTERM", SIGTERM}, {"SIGINT", SIGINT}};
+
+INSTANTIATE_TEST_SUITE_P(kills, kill_sweep, testing::ValuesIn(SWEEPS),
+                         [](const testing::TestParamInfo<sweep_case_t>& info) { return std::string(info.param.name); });
+
+TEST(kill, at_random_moments_while_a_large_file_is_written_leaves_it_old_or_new) {
+    if (wrapped()) GTEST_SKIP() << "too slow under a wrapper";
+    std::string old_big = "[ammo_big]\nk_hit = 2\n" + padding(150000);
+    std::string new_big = "[ammo_big]\nk_hit = 3.0000\nold_k_hit       = 2.0000\n" + padding(150000);
+    const std::vector<named_t> named = {NAMED[0], {"big.ltx", old_big, new_big}};
+
+    // How long a whole run takes, to spread the kills over it.
+    long long full_us = 0;
+    {
+        scratch_t scratch;
+        for (const auto& [name, bytes] : folder_before(named)) scratch.write(name, bytes);
+        const auto start = std::chrono::steady_clock::now();
+        ASSERT_EQ(run_tool(scratch, names_of(named)).status, 0);
+        full_us = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
+    }
+    std::mt19937 random(std::random_device{}());
+    std::uniform_int_distribution<long long> moment(0, full_us);
+    for (int i = 0; i < 12; ++i) {
+        const long long at = moment(random);
+        SCOPED_TRACE("killed after " + std::to_string(at) + " us of " + std::to_string(full_us));
+        scratch_t scratch;
+        for (const auto& [name, bytes] : folder_before(named)) scratch.write(name, bytes);
+        run_options_t options;
+        options.kill_after_us = at;
+        run_tool(scratch, names_of(named), options);
+        expect_whole(scratch.files(), named);
+        if (testing::Test::HasFailure()) break;
+    }
+}
+
+struct interrupt_case_t {
+    const char* name;
+    int signal;
+    std::string at;   // the open after which the signal comes
+    std::string stop; // the file that stays unchanged
+    std::string out;
+};
+
+const std::string A_OUT = "Modifying a\nChanging [ammo_a]->k_hit from 1.0000 to 1.5000\n";
+
+const interrupt_case_t INTERRUPTS[] = {
+    {"Ctrl C while the first file is rendered leaves every file as it was", SIGINT, "a.ltx.tmp*",
+     "a.ltx", "Modifying a\nERROR: interrupted; a.ltx is unchanged\n"},
+    {"SIGTERM while the second file is rendered keeps the first one rewritten", SIGTERM,
+     "b.ltx.tmp*", "b.ltx", A_OUT + "Modifying b\nERROR: interrupted; b.ltx is unchanged\n"},
+    {"Ctrl C while the second file's backup is read keeps the first one rewritten", SIGINT,
+     "b.ltx.bak", "b.ltx", A_OUT + "Modifying b\nERROR: interrupted; b.ltx is unchanged\n"},
+};
+
+void PrintTo(const interrupt_case_t& c, std::ostream* os) { *os << c.name; }
+
+class interrupts : public testing::TestWithParam<interrupt_case_t> {};
+
+TEST_P(interrupts, leave_the_file_being_rewritten_unchanged) {
+    if (!HAVE_FAULT_SHIM) GTEST_SKIP() << "the fault library is built on Linux only";
+    const interrupt_case_t& c = GetParam();
+    scratch_t scratch;
+    for (const auto& [name, bytes] : folder_before(NAMED)) scratch.write(name, bytes);
+    const tool_run_t run = run_tool(scratch, names_of(NAMED),
+                                    fault_options({"AMMO_KILL_ON=" + c.at,
+                                                   "AMMO_KILL_SIGNAL=" + std::to_string(c.signal)}));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(scratch.files(), stopped_at(NAMED, c.stop));
+}
+
+INSTANTIATE_TEST_SUITE_P(signals, interrupts, testing::ValuesIn(INTERRUPTS),
+                         [](const testing::TestParamInfo<interrupt_case_t>& info) { return test_name_of(info.param.name); });
+
+#endif
+
+TEST(permissions, of_the_old_file_are_those_of_the_new_one_and_of_the_backup) {
+    namespace fs = std::filesystem;
+#ifdef _WIN32
+    // Windows has one permission bit: the read-only attribute.
+    const fs::perms modes[] = {fs::perms(0444)};
+    const fs::perms shown = fs::perms::owner_write;
+#else
+    const fs::perms modes[] = {fs::perms(0600), fs::perms(0640), fs::perms(0751), fs::perms(0444)};
+    const fs::perms shown = fs::perms::mask;
+#endif
+    for (const fs::perms mode : modes) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        scratch_t scratch;
+        for (const auto& [name, bytes] : folder_before(NAMED)) scratch.write(name, bytes);
+        fs::permissions(scratch.dir / "a.ltx", mode);
+        const fs::perms expected = fs::status(scratch.dir / "a.ltx").permissions() & shown;
+        const tool_run_t run = run_tool(scratch, {"a.ltx"});
+        ASSERT_EQ(run.status, 0) << run.out << run.err;
+        EXPECT_EQ(scratch.read("a.ltx"), as_written(NAMED[0].new_bytes));
+        EXPECT_EQ(fs::status(scratch.dir / "a.ltx").permissions() & shown, expected);
+        EXPECT_EQ(fs::status(scratch.dir / "a.ltx.bak").permissions() & shown, expected);
+        // Removable again by the scratch folder's cleanup.
+        fs::permissions(scratch.dir / "a.ltx", fs::perms::owner_write, fs::perm_options::add);
+        fs::permissions(scratch.dir / "a.ltx.bak", fs::perms::owner_write, fs::perm_options::add);
+    }
+}
+
+} // namespace
