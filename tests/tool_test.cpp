@@ -487,6 +487,13 @@ const tool_case_t CASES[] = {
      {{"b.ltx", "[ammo_y]:base\nk_hit = 3.0000\nold_k_hit       = 2.0000\n"},
       {"b.ltx.bak", "[ammo_y]:base\nk_hit = 2\n"}}},
 
+    {"a dry run with a context shows the changes and changes nothing",
+     {{"root.ltx", "[base]\nclass = AMMO\n"}, {"b.ltx", "[ammo_y]:base\nk_hit = 2\n"}},
+     {"--dry-run", "--context", "root.ltx", "b.ltx"},
+     0,
+     "Modifying b\nChanging [ammo_y]->k_hit from 2.0000 to 3.0000\nDry run: no file was changed\n",
+     {}},
+
     {"a file named twice outside any context is still a duplicate",
      {{"root.ltx", "[base]\nclass = AMMO\n"}, {"b.ltx", "[ammo_y]:base\nk_hit = 2\n"}},
      {"--context", "root.ltx", "b.ltx", "b.ltx"},
