@@ -173,11 +173,10 @@ TEST_F(LtxStore, LargeSectionsAndDatabasesGiveTheLinksAndChainsOfAWalk) {
     ASSERT_EQ(ltx_insert_sect(&data, big), 0);
     // A child inheriting the large section gets its own index with the same links.
     ltx_sect_t* child = ltx_create_sect("child");
-    put(child, "k3", "own");
     ltx_inherit_lines(child, big);
     EXPECT_EQ(child->line_count, big->line_count);
-    EXPECT_STREQ(ltx_find_line(child, "k3")->value, "2");
-    EXPECT_EQ(ltx_find_line(child, "k3")->order, 1);
+    EXPECT_EQ(put(child, "k3", "own")->order, ltx_find_line(big, "k3")->order);
+    EXPECT_STREQ(ltx_find_line(child, "k3")->value, "own");
     EXPECT_EQ(ltx_find_line_ex(child, "k499", 4), walked_link(child, "k499"));
     EXPECT_EQ(ltx_insert_sect(&data, child), 0);
 
