@@ -33,11 +33,6 @@ ltx_sect_t* cfgsect_p = nullptr;
 // The result buffer of get_fname.
 std::string fname;
 
-std::string format_number(const char* format, double value) {
-    char buf[512]; // "%.4f" of the largest double needs 315 characters
-    const int n = std::snprintf(buf, sizeof buf, format, value);
-    return std::string(buf, n > 0 ? static_cast<size_t>(n) : 0);
-}
 
 // The line end of a stored line as read: CR LF stays CR LF where streams keep it.
 const char* line_end_of(const chunk_line_t& line) {
@@ -167,18 +162,18 @@ bool scale_key(key_slot_t& slot, chunk_t* chunk, ltx_sect_t* sect) {
         std::printf("WARNING: %s in section [%s] is out of range\n", slot.key, chunk->sect_name);
         return true;
     }
-    std::printf("Changing [%s]->%s from %.4f to %.4f\n", sect->name, slot.key,
-                static_cast<double>(current), value);
+    std::printf("Changing [%s]->%s from %s to %s\n", sect->name, slot.key,
+                format_number(static_cast<double>(current)).c_str(), format_number(value).c_str());
 
     chunk_line_t& line = chunk->lines[slot.line_no];
     const char* eol = line_end_of(line);
     const size_t offset = static_cast<size_t>(slot.val_pos - line.text);
-    std::string text = format_number(" %.4f", value) + eol;
+    std::string text = " " + format_number(value) + eol;
     const size_t value_end = offset + text.size();
     if (!base_line) {
         std::string padded = base_name; // "%-15s": padded, never cut
         if (padded.size() < 15) padded.resize(15, ' ');
-        text += padded + format_number(" = %.4f", static_cast<double>(base)) + eol;
+        text += padded + " = " + format_number(static_cast<double>(base)) + eol;
     }
     replace_tail(line, offset, text);
     slot.val_pos = line.text + value_end;
@@ -406,4 +401,10 @@ bool read_number(const char* text, float* value) {
     }
     *value = result;
     return true;
+}
+
+std::string format_number(double value) {
+    char buf[512]; // the largest double with four decimals needs 314 characters
+    const auto result = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 4);
+    return std::string(buf, result.ptr);
 }

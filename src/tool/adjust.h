@@ -91,3 +91,7 @@ std::string make_config_path(const char* argv0);
 // way "%f" reads a float in the C locale, ignoring what follows: "1.5e" -> 1.5, "0x1A" ->
 // 0. False when the text does not begin with one ("inf", "nan", ".", "-", "").
 bool read_number(const char* text, float* value);
+
+// The value with four decimals, the digits and rounding of "%.4f" in the C locale, made
+// without the locale: 1.25 -> "1.2500", -0.0 -> "-0.0000", 1e20 -> "100000000000000000000.0000".
+std::string format_number(double value);
