@@ -5,6 +5,7 @@
 #
 #   bench/run.sh [RUNS [TREE...]]      defaults: 5 runs of the trees 1 10 100 100k 400k
 #   OLD_TOOL=old/ammo_adjust bench/run.sh ...
+#   TOOL=other/ammo_adjust bench/run.sh ...   times that build of the tool instead
 #
 # A TREE is a size in MB (a tree from gen_corpus) or Nk: one named file of N thousand
 # small sections, each inheriting one base and setting two lines. With OLD_TOOL, the
@@ -36,7 +37,7 @@ fi
 
 cmake --preset bench >/dev/null
 cmake --build --preset bench >/dev/null
-tool=$root/build/bench/src/tool/ammo_adjust
+tool=${TOOL:-$root/build/bench/src/tool/ammo_adjust}
 gen=$root/build/bench/bench/gen_corpus
 peer=$root/build/bench/bench/ini_peer
 [[ -x $peer ]] || { echo "ini_peer was not built: install libinih-dev (pkg-config inih)" >&2; exit 1; }
