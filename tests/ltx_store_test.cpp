@@ -6,6 +6,8 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
+#include <algorithm>
 
 namespace {
 
@@ -201,6 +203,20 @@ TEST_F(LtxStore, LargeSectionsAndDatabasesGiveTheLinksAndChainsOfAWalk) {
         }
     EXPECT_EQ(chained, data.sect_count);
     EXPECT_EQ(data.sect_count, 5002u);
+}
+
+TEST_F(LtxStore, OrdersSectionsPastTheLastOrderNumberStablyInBucketOrder) {
+    for (int i = 0; i < 70000; ++i) insert(("s" + std::to_string(i)).c_str());
+    std::vector<ltx_sect_t*> expected;
+    for (ltx_sect_t* head : data.sect_buckets)
+        for (ltx_sect_t* sect = head; sect; sect = sect->next) expected.push_back(sect);
+    std::stable_sort(expected.begin(), expected.end(),
+                     [](const ltx_sect_t* a, const ltx_sect_t* b) { return a->order < b->order; });
+    ltx_complete_data(&data);
+    ASSERT_EQ(data.sect_count, 70000u);
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), data.ordered_sects));
+    EXPECT_STREQ(data.ordered_sects[0]->name, "s65535"); // order 0 after the wrap
+    EXPECT_STREQ(data.ordered_sects[69999]->name, "s65534");
 }
 
 TEST_F(LtxStore, NumbersInheritedLinesByParentThenOwnLinesAfterThem) {

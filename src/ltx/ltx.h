@@ -101,7 +101,9 @@ struct ltx_data_t {
     uint32_t sect_count;                        // sections inserted
     ltx_sect_t* global;                         // the built-in section "GLOBAL", never inserted
     ltx_sect_t* sect_buckets[LTX_SECT_BUCKETS]; // chain of hash(name) % 1231
-    ltx_sect_t** ordered_sects;                 // built by ltx_complete_data, sect_count entries
+    // Built by ltx_complete_data: sect_count entries sorted by `order`; sections whose
+    // orders repeat (past 65535 insertions the numbers wrap) keep their bucket order.
+    ltx_sect_t** ordered_sects;
     FILE* messages; // where the loader prints its messages; null means standard output
     ltx_sect_index_t* sect_index; // owned; built by the first insertion, freed by ltx_clear_data
 };

@@ -407,10 +407,17 @@ void ltx_complete_data(ltx_data_t* data) {
     ltx_complete_sect(data->global);
     std::free(data->ordered_sects);
     auto** ordered = static_cast<ltx_sect_t**>(ltx_alloc(data->sect_count, sizeof(ltx_sect_t*)));
-    size_t n = 0;
+    // A stable sort of the chains, taken in bucket order, by `order`, done by counting:
+    // each section goes straight to its place, also where more than 65535 sections make
+    // orders repeat.
+    constexpr size_t ORDERS = UINT16_MAX + 1;
+    auto* start = static_cast<uint32_t*>(ltx_alloc(ORDERS + 1, sizeof(uint32_t)));
     for (ltx_sect_t* head : data->sect_buckets)
-        for (ltx_sect_t* sect = head; sect; sect = sect->next) ordered[n++] = sect;
-    std::qsort(ordered, n, sizeof(ltx_sect_t*), ltx_cmp_sect);
+        for (ltx_sect_t* sect = head; sect; sect = sect->next) ++start[sect->order + 1u];
+    for (size_t i = 1; i <= ORDERS; ++i) start[i] += start[i - 1];
+    for (ltx_sect_t* head : data->sect_buckets)
+        for (ltx_sect_t* sect = head; sect; sect = sect->next) ordered[start[sect->order]++] = sect;
+    std::free(start);
     data->ordered_sects = ordered;
 }
 
