@@ -3,6 +3,7 @@
 
 #include "platform.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -22,6 +23,8 @@ namespace {
 // Room each stored line keeps beyond its text for an in-place rewrite.
 constexpr size_t LINE_SPARE = 100;
 constexpr int32_t LINES_STEP = 40;
+// Bytes of a block of a chunk's line storage, unless one line needs more.
+constexpr size_t STORE_BLOCK = 16384;
 // Values closer than this to base x factor are left as they are.
 constexpr double TOLERANCE = 0.0001;
 
@@ -46,7 +49,15 @@ void replace_tail(chunk_line_t& line, size_t offset, const std::string& text) {
     const size_t len = offset + text.size();
     if (len + 1 > line.cap) {
         line.cap = len + 1 + LINE_SPARE;
-        line.text = static_cast<char*>(ltx_grow(line.text, line.cap));
+        if (line.own_block) {
+            line.text = static_cast<char*>(ltx_grow(line.text, line.cap));
+        } else {
+            // Text in the chunk's storage cannot grow there: it moves to a block of its own.
+            char* own = static_cast<char*>(ltx_grow(nullptr, line.cap));
+            std::memcpy(own, line.text, offset);
+            line.text = own;
+            line.own_block = true;
+        }
     }
     std::memcpy(line.text + offset, text.data(), text.size());
     line.text[len] = '\0';
@@ -263,6 +274,22 @@ void restore_file(const char* path, const std::string& backup) {
         ltx_report_errno("Error renaming %s to %s", backup.c_str(), path);
 }
 
+// `bytes` of room for a line text in the chunk's storage, in a new block when the newest
+// has too little left.
+char* chunk_room(chunk_t* chunk, size_t bytes) {
+    if (chunk->store_size - chunk->store_used < bytes) {
+        const size_t size = std::max(STORE_BLOCK, sizeof(char*) + bytes);
+        char* block = static_cast<char*>(ltx_grow(nullptr, size));
+        std::memcpy(block, &chunk->store, sizeof chunk->store);
+        chunk->store = block;
+        chunk->store_used = sizeof(char*);
+        chunk->store_size = size;
+    }
+    char* room = chunk->store + chunk->store_used;
+    chunk->store_used += bytes;
+    return room;
+}
+
 } // namespace
 
 chunk_t* create_chunk(const char* sect_name) {
@@ -281,14 +308,22 @@ void add_line_to_chunk(chunk_t* chunk, const char* line, size_t len) {
     }
     chunk_line_t& stored = chunk->lines[chunk->line_count++];
     stored.cap = len + 1 + LINE_SPARE;
-    stored.text = static_cast<char*>(ltx_grow(nullptr, stored.cap));
+    stored.text = chunk_room(chunk, stored.cap);
+    stored.own_block = false;
     std::memcpy(stored.text, line, len);
     stored.text[len] = '\0';
     stored.len = len;
 }
 
 void destroy_chunk(chunk_t* chunk) {
-    for (int32_t i = 0; i < chunk->line_count; ++i) std::free(chunk->lines[i].text);
+    for (int32_t i = 0; i < chunk->line_count; ++i)
+        if (chunk->lines[i].own_block) std::free(chunk->lines[i].text);
+    for (char* block = chunk->store; block;) {
+        char* before;
+        std::memcpy(&before, block, sizeof before);
+        std::free(block);
+        block = before;
+    }
     std::free(chunk->lines);
     std::free(chunk->sect_name);
     std::free(chunk);
