@@ -10,7 +10,8 @@
 # A TREE is a size in MB (a tree from gen_corpus) or Nk: one named file of N thousand
 # small sections, each inheriting one base and setting two lines. With OLD_TOOL, the
 # check also runs that build of the tool on its own fresh copy and fails unless its
-# messages, status and every file it leaves are byte-identical to the new build's.
+# messages, status and every file it leaves are byte-identical to the new build's; the
+# rounds then time it too, beside the new one, and a second table gives its figures.
 #
 # Builds the bench preset, generates each tree, checks one untimed run of the tool per
 # tree (status 0, no error or warning), then times RUNS rounds; each round runs every
@@ -148,13 +149,17 @@ for size in "${sizes[@]}"; do
     [[ -z ${OLD_TOOL:-} ]] || same_run "$size"
 done
 
+builds=(tool)
+[[ -z ${OLD_TOOL:-} ]] || builds+=(old)
 for ((round = 1; round <= runs; ++round)); do
     echo "round $round of $runs"
     for size in "${sizes[@]}"; do
-        fresh_copy "$size"
-        cd "$work/run-${size}m"
-        mapfile -t files <files.txt
-        timed "$work/tool-${size}m" ./ammo_adjust "${files[@]}"
+        for build in "${builds[@]}"; do
+            fresh_copy "$size" "$([[ $build == old ]] && echo "$OLD_TOOL" || echo "$tool")"
+            cd "$work/run-${size}m"
+            mapfile -t files <files.txt
+            timed "$work/$build-${size}m" ./ammo_adjust "${files[@]}"
+        done
         timed "$work/cp-${size}m" cp --parents "${files[@]}" "$work/cp-${size}m/"
         cd "$work/tree-${size}m"
         mapfile -t loaded < <(find . -name '*.ltx' -type f)
@@ -163,46 +168,51 @@ for ((round = 1; round <= runs; ++round)); do
     done
 done
 
+# table BUILD: the figures of that build (tool: the new one, old: OLD_TOOL).
+table() {
+    local build=$1 prev_per_mb= first_per_mb= prev_size= growth=() size
+    local -A tool_ms_of
+    printf '%7s %6s %9s %9s %10s %9s %7s %9s %7s %9s %7s %7s %9s\n' \
+        "tree" "files" "named MB" "$build ms" "$build MB/s" "cp ms" "/cp" "peer ms" "/peer" "peak MB" "peak/x" "net/x" "ms per MB"
+    for size in "${sizes[@]}"; do
+        tool_us=$(median "$work/$build-${size}m.us")
+        cp_us=$(median "$work/cp-${size}m.us")
+        peer_us=$(median "$work/peer-${size}m.us")
+        peak_kb=$(median "$work/$build-${size}m.kb")
+        read -r mb tool_ms tool_rate cp_ms ratio peer_ms peer_ratio peak_mb peak_x net_x per_mb < <(awk \
+            -v nb="${named_bytes[$size]}" -v tb="${total_bytes[$size]}" -v t="$tool_us" -v c="$cp_us" \
+            -v p="$peer_us" -v k="$peak_kb" -v i="$idle_kb" \
+            'BEGIN { mb = nb / 1048576; printf "%.2f %.1f %.1f %.1f %.2f %.1f %.2f %.1f %.2f %.2f %.2f\n",
+                     mb, t / 1000, mb / (t / 1e6), c / 1000, t / c, p / 1000, t / p, k / 1024, k * 1024 / tb,
+                     (k - i) * 1024 / tb, t / 1000 / mb }')
+        tool_ms_of[$size]=$tool_ms
+        label=$([[ $size == *k ]] && echo "$size" || echo "$size MB")
+        printf '%7s %6s %9s %9s %10s %9s %7s %9s %7s %9s %7s %7s %9s\n' \
+            "$label" "${named_count[$size]}" "$mb" "$tool_ms" "$tool_rate" "$cp_ms" "${ratio}x" "$peer_ms" \
+            "${peer_ratio}x" "$peak_mb" "${peak_x}x" "${net_x}x" "$per_mb"
+        [[ $size == *k ]] && continue
+        if [[ -n $prev_per_mb ]]; then
+            growth+=("$(awk -v a="$prev_per_mb" -v b="$per_mb" -v f="$first_per_mb" -v from="$prev_size" -v to="$size" \
+                'BEGIN { printf "%s -> %s MB: x%.2f (x%.2f of the first size)", from, to, b / a, b / f }')")
+        else
+            first_per_mb=$per_mb
+        fi
+        prev_per_mb=$per_mb
+        prev_size=$size
+    done
+    echo "Time per MB from size to size:"
+    for line in "${growth[@]}"; do echo "  $line"; done
+    if [[ -n ${tool_ms_of[100k]:-} && -n ${tool_ms_of[400k]:-} ]]; then
+        awk -v a="${tool_ms_of[100k]}" -v b="${tool_ms_of[400k]}" \
+            'BEGIN { printf "400k sections take x%.2f the time of 100k\n", b / a }'
+    fi
+}
+
 echo
 echo "Medians of $runs runs; MB = 2^20 bytes; MB/s over the named files; peak memory against all loaded files"
 echo "(peak/x: peak memory / loaded bytes; net/x: the same less the idle tool's" \
     "$(awk -v k="$idle_kb" 'BEGIN { printf "%.1f", k / 1024 }') MB; peer: ini_peer over every loaded file)"
-printf '%7s %6s %9s %9s %10s %9s %7s %9s %7s %9s %7s %7s %9s\n' \
-    "tree" "files" "named MB" "tool ms" "tool MB/s" "cp ms" "/cp" "peer ms" "/peer" "peak MB" "peak/x" "net/x" "ms per MB"
-prev_per_mb=
-first_per_mb=
-growth=()
-declare -A tool_ms_of
-for size in "${sizes[@]}"; do
-    tool_us=$(median "$work/tool-${size}m.us")
-    cp_us=$(median "$work/cp-${size}m.us")
-    peer_us=$(median "$work/peer-${size}m.us")
-    peak_kb=$(median "$work/tool-${size}m.kb")
-    read -r mb tool_ms tool_rate cp_ms ratio peer_ms peer_ratio peak_mb peak_x net_x per_mb < <(awk \
-        -v nb="${named_bytes[$size]}" -v tb="${total_bytes[$size]}" -v t="$tool_us" -v c="$cp_us" \
-        -v p="$peer_us" -v k="$peak_kb" -v i="$idle_kb" \
-        'BEGIN { mb = nb / 1048576; printf "%.2f %.1f %.1f %.1f %.2f %.1f %.2f %.1f %.2f %.2f %.2f\n",
-                 mb, t / 1000, mb / (t / 1e6), c / 1000, t / c, p / 1000, t / p, k / 1024, k * 1024 / tb,
-                 (k - i) * 1024 / tb, t / 1000 / mb }')
-    tool_ms_of[$size]=$tool_ms
-    label=$([[ $size == *k ]] && echo "$size" || echo "$size MB")
-    printf '%7s %6s %9s %9s %10s %9s %7s %9s %7s %9s %7s %7s %9s\n' \
-        "$label" "${named_count[$size]}" "$mb" "$tool_ms" "$tool_rate" "$cp_ms" "${ratio}x" "$peer_ms" \
-        "${peer_ratio}x" "$peak_mb" "${peak_x}x" "${net_x}x" "$per_mb"
-    [[ $size == *k ]] && continue
-    if [[ -n $prev_per_mb ]]; then
-        growth+=("$(awk -v a="$prev_per_mb" -v b="$per_mb" -v f="$first_per_mb" -v from="$prev_size" -v to="$size" \
-            'BEGIN { printf "%s -> %s MB: x%.2f (x%.2f of the first size)", from, to, b / a, b / f }')")
-    else
-        first_per_mb=$per_mb
-    fi
-    prev_per_mb=$per_mb
-    prev_size=$size
+for build in "${builds[@]}"; do
+    echo
+    table "$build"
 done
-echo
-echo "Time per MB from size to size:"
-for line in "${growth[@]}"; do echo "  $line"; done
-if [[ -n ${tool_ms_of[100k]:-} && -n ${tool_ms_of[400k]:-} ]]; then
-    awk -v a="${tool_ms_of[100k]}" -v b="${tool_ms_of[400k]}" \
-        'BEGIN { printf "400k sections take x%.2f the time of 100k\n", b / a }'
-fi
