@@ -96,7 +96,9 @@ struct ltx_sect_t {
     ltx_line_index_t* line_index;
 };
 
-// The database. Caller-provided storage; see the ownership paragraph above.
+// The database. Caller-provided storage; see the ownership paragraph above. Its index
+// refers to the chains in the record itself, so the record stays where it is (no copy,
+// no move) from the first insertion until ltx_clear_data.
 struct ltx_data_t {
     uint32_t sect_count;                        // sections inserted
     ltx_sect_t* global;                         // the built-in section "GLOBAL", never inserted
