@@ -1,12 +1,21 @@
 #!/usr/bin/env bash
 # bench/run.sh - the end-to-end figures: ammo_adjust on a fresh copy of generated trees
-# against cp of the same files (the floor: reading and writing every byte once).
+# against cp of the same files (the floor: reading and writing every byte once) and
+# against ini_peer, which merely parses every file of the tree with libinih.
 #
-#   bench/run.sh [RUNS [SIZE_MB...]]      defaults: 5 runs of the sizes 1 10 100
+#   bench/run.sh [RUNS [TREE...]]      defaults: 5 runs of the trees 1 10 100 100k 400k
+#   OLD_TOOL=old/ammo_adjust bench/run.sh ...
+#   TOOL=other/ammo_adjust bench/run.sh ...   times that build of the tool instead
 #
-# Builds the bench preset, generates each tree with gen_corpus, checks one untimed run of
-# the tool per size (status 0, no error or warning), then times RUNS rounds; each round
-# runs every size, the tool and then cp, each on a fresh copy made and synced beforehand
+# A TREE is a size in MB (a tree from gen_corpus) or Nk: one named file of N thousand
+# small sections, each inheriting one base and setting two lines. With OLD_TOOL, the
+# check also runs that build of the tool on its own fresh copy and fails unless its
+# messages, status and every file it leaves are byte-identical to the new build's; the
+# rounds then time it too, beside the new one, and a second table gives its figures.
+#
+# Builds the bench preset, generates each tree, checks one untimed run of the tool per
+# tree (status 0, no error or warning), then times RUNS rounds; each round runs every
+# tree, the tool, cp and the peer, each on a fresh copy made and synced beforehand
 # (not timed). Prints medians: wall time, MB/s of the named files, the ratio to cp, the
 # peak memory (/usr/bin/time -v) against the bytes of all loaded files, also less the
 # peak of the tool that only prints its usage (the process's own start-up memory), and
@@ -18,7 +27,7 @@ export LC_ALL=C
 root=$(cd "$(dirname "$0")/.." && pwd)
 runs=${1:-5}
 shift || true
-sizes=("${@:-1 10 100}")
+sizes=("${@:-1 10 100 100k 400k}")
 read -r -a sizes <<<"${sizes[*]}"
 work=$root/build/bench/e2e
 
@@ -29,8 +38,10 @@ fi
 
 cmake --preset bench >/dev/null
 cmake --build --preset bench >/dev/null
-tool=$root/build/bench/src/tool/ammo_adjust
+tool=${TOOL:-$root/build/bench/src/tool/ammo_adjust}
 gen=$root/build/bench/bench/gen_corpus
+peer=$root/build/bench/bench/ini_peer
+[[ -x $peer ]] || { echo "ini_peer was not built: install libinih-dev (pkg-config inih)" >&2; exit 1; }
 
 # fresh_copy SIZE: a scratch copy of the tree with the tool beside its configuration, so
 # that the tool invoked as ./ammo_adjust reads ./ammo_adjust.ltx.
@@ -38,9 +49,56 @@ fresh_copy() {
     local copy=$work/run-$1m
     rm -rf "$copy" "$work/cp-$1m"
     cp -r "$work/tree-$1m" "$copy"
-    cp "$tool" "$copy/ammo_adjust"
+    cp "${2:-$tool}" "$copy/ammo_adjust"
     mkdir "$work/cp-$1m"
     sync
+}
+
+# make_tree TREE: generates the tree and prints its summary line as gen_corpus does.
+make_tree() {
+    local dir=$work/tree-$1m
+    rm -rf "$dir"
+    if [[ $1 != *k ]]; then
+        "$gen" "$dir" "$1M"
+        return
+    fi
+    mkdir -p "$dir"
+    rm -rf "$work/config-tree"
+    "$gen" "$work/config-tree" 64K >/dev/null # for its ammo_adjust.ltx
+    cp "$work/config-tree/ammo_adjust.ltx" "$dir/"
+    echo sections.ltx >"$dir/files.txt"
+    awk -v n="${1%k}000" 'BEGIN {
+        printf "[base]\nclass = AMMO\nk_dist = 1\n\n"
+        for (i = 0; i < n; ++i) printf "[s_%d]:base\nk_hit = 1.2\ninv_weight = 0.5\n\n", i }' >"$dir/sections.ltx"
+    local named total
+    named=$(stat -c %s "$dir/sections.ltx")
+    total=$((named + $(stat -c %s "$dir/ammo_adjust.ltx")))
+    echo "$dir: 2 files, $total bytes, $((${1%k}000 + 1)) sections; 1 named files, $named bytes (files.txt)"
+}
+
+# same_run TREE: runs OLD_TOOL and the new tool each on a fresh copy; fails unless
+# status, messages and every file left are the same bytes.
+same_run() {
+    local out
+    for build in old new; do
+        rm -rf "$work/same-$build"
+        fresh_copy "$1" "$([[ $build == old ]] && echo "$OLD_TOOL" || echo "$tool")"
+        mv "$work/run-$1m" "$work/same-$build"
+        (
+            cd "$work/same-$build"
+            mapfile -t files <files.txt
+            status=0
+            ./ammo_adjust "${files[@]}" >"../same-$build.txt" || status=$?
+            echo "status $status" >>"../same-$build.txt"
+            rm ammo_adjust
+        )
+    done
+    if ! cmp -s "$work/same-old.txt" "$work/same-new.txt" || ! diff -r -q "$work/same-old" "$work/same-new" >/dev/null; then
+        echo "the old and the new build differ on tree $1 (see $work/same-old*, $work/same-new*)" >&2
+        exit 1
+    fi
+    echo "  same as the old build: messages, status and $(find "$work/same-new" -type f | wc -l) files byte-identical"
+    rm -rf "$work/same-old" "$work/same-new"
 }
 
 # timed OUT_PREFIX COMMAND...: runs the command under /usr/bin/time -v in the current
@@ -67,8 +125,7 @@ rm -f "$work"/*.us "$work"/*.kb "$work"/*.time
 idle_kb=$(awk -F': ' '/Maximum resident set size/ {print $2}' "$work/idle.time")
 declare -A total_bytes named_bytes named_count
 for size in "${sizes[@]}"; do
-    rm -rf "$work/tree-${size}m"
-    summary=$("$gen" "$work/tree-${size}m" "${size}M")
+    summary=$(make_tree "$size")
     echo "$summary"
     # "DIR: F files, T bytes, S sections; N named files, B bytes (files.txt)"
     total_bytes[$size]=$(sed -E 's/.*files, ([0-9]+) bytes, .*/\1/' <<<"$summary")
@@ -89,51 +146,73 @@ for size in "${sizes[@]}"; do
         fi
         echo "  checked: status 0, $changes values changed, no errors or warnings"
     )
+    [[ -z ${OLD_TOOL:-} ]] || same_run "$size"
 done
 
+builds=(tool)
+[[ -z ${OLD_TOOL:-} ]] || builds+=(old)
 for ((round = 1; round <= runs; ++round)); do
     echo "round $round of $runs"
     for size in "${sizes[@]}"; do
-        fresh_copy "$size"
-        cd "$work/run-${size}m"
-        mapfile -t files <files.txt
-        timed "$work/tool-${size}m" ./ammo_adjust "${files[@]}"
+        for build in "${builds[@]}"; do
+            fresh_copy "$size" "$([[ $build == old ]] && echo "$OLD_TOOL" || echo "$tool")"
+            cd "$work/run-${size}m"
+            mapfile -t files <files.txt
+            timed "$work/$build-${size}m" ./ammo_adjust "${files[@]}"
+        done
         timed "$work/cp-${size}m" cp --parents "${files[@]}" "$work/cp-${size}m/"
+        cd "$work/tree-${size}m"
+        mapfile -t loaded < <(find . -name '*.ltx' -type f)
+        timed "$work/peer-${size}m" "$peer" "${loaded[@]}"
         cd "$root"
     done
 done
 
+# table BUILD: the figures of that build (tool: the new one, old: OLD_TOOL).
+table() {
+    local build=$1 prev_per_mb= first_per_mb= prev_size= growth=() size
+    local -A tool_ms_of
+    printf '%7s %6s %9s %9s %10s %9s %7s %9s %7s %9s %7s %7s %9s\n' \
+        "tree" "files" "named MB" "$build ms" "$build MB/s" "cp ms" "/cp" "peer ms" "/peer" "peak MB" "peak/x" "net/x" "ms per MB"
+    for size in "${sizes[@]}"; do
+        tool_us=$(median "$work/$build-${size}m.us")
+        cp_us=$(median "$work/cp-${size}m.us")
+        peer_us=$(median "$work/peer-${size}m.us")
+        peak_kb=$(median "$work/$build-${size}m.kb")
+        read -r mb tool_ms tool_rate cp_ms ratio peer_ms peer_ratio peak_mb peak_x net_x per_mb < <(awk \
+            -v nb="${named_bytes[$size]}" -v tb="${total_bytes[$size]}" -v t="$tool_us" -v c="$cp_us" \
+            -v p="$peer_us" -v k="$peak_kb" -v i="$idle_kb" \
+            'BEGIN { mb = nb / 1048576; printf "%.2f %.1f %.1f %.1f %.2f %.1f %.2f %.1f %.2f %.2f %.2f\n",
+                     mb, t / 1000, mb / (t / 1e6), c / 1000, t / c, p / 1000, t / p, k / 1024, k * 1024 / tb,
+                     (k - i) * 1024 / tb, t / 1000 / mb }')
+        tool_ms_of[$size]=$tool_ms
+        label=$([[ $size == *k ]] && echo "$size" || echo "$size MB")
+        printf '%7s %6s %9s %9s %10s %9s %7s %9s %7s %9s %7s %7s %9s\n' \
+            "$label" "${named_count[$size]}" "$mb" "$tool_ms" "$tool_rate" "$cp_ms" "${ratio}x" "$peer_ms" \
+            "${peer_ratio}x" "$peak_mb" "${peak_x}x" "${net_x}x" "$per_mb"
+        [[ $size == *k ]] && continue
+        if [[ -n $prev_per_mb ]]; then
+            growth+=("$(awk -v a="$prev_per_mb" -v b="$per_mb" -v f="$first_per_mb" -v from="$prev_size" -v to="$size" \
+                'BEGIN { printf "%s -> %s MB: x%.2f (x%.2f of the first size)", from, to, b / a, b / f }')")
+        else
+            first_per_mb=$per_mb
+        fi
+        prev_per_mb=$per_mb
+        prev_size=$size
+    done
+    echo "Time per MB from size to size:"
+    for line in "${growth[@]}"; do echo "  $line"; done
+    if [[ -n ${tool_ms_of[100k]:-} && -n ${tool_ms_of[400k]:-} ]]; then
+        awk -v a="${tool_ms_of[100k]}" -v b="${tool_ms_of[400k]}" \
+            'BEGIN { printf "400k sections take x%.2f the time of 100k\n", b / a }'
+    fi
+}
+
 echo
 echo "Medians of $runs runs; MB = 2^20 bytes; MB/s over the named files; peak memory against all loaded files"
 echo "(peak/x: peak memory / loaded bytes; net/x: the same less the idle tool's" \
-    "$(awk -v k="$idle_kb" 'BEGIN { printf "%.1f", k / 1024 }') MB)"
-printf '%6s %6s %9s %9s %10s %9s %9s %7s %9s %7s %7s %9s\n' \
-    "size" "files" "named MB" "tool ms" "tool MB/s" "cp ms" "cp MB/s" "ratio" "peak MB" "peak/x" "net/x" "ms per MB"
-prev_per_mb=
-first_per_mb=
-growth=()
-for size in "${sizes[@]}"; do
-    tool_us=$(median "$work/tool-${size}m.us")
-    cp_us=$(median "$work/cp-${size}m.us")
-    peak_kb=$(median "$work/tool-${size}m.kb")
-    read -r mb tool_ms tool_rate cp_ms cp_rate ratio peak_mb peak_x net_x per_mb < <(awk \
-        -v nb="${named_bytes[$size]}" -v tb="${total_bytes[$size]}" -v t="$tool_us" -v c="$cp_us" \
-        -v k="$peak_kb" -v i="$idle_kb" \
-        'BEGIN { mb = nb / 1048576; printf "%.2f %.1f %.1f %.1f %.1f %.2f %.1f %.2f %.2f %.2f\n",
-                 mb, t / 1000, mb / (t / 1e6), c / 1000, mb / (c / 1e6), t / c, k / 1024, k * 1024 / tb,
-                 (k - i) * 1024 / tb, t / 1000 / mb }')
-    printf '%6s %6s %9s %9s %10s %9s %9s %7s %9s %7s %7s %9s\n' \
-        "${size} MB" "${named_count[$size]}" "$mb" "$tool_ms" "$tool_rate" "$cp_ms" "$cp_rate" "${ratio}x" \
-        "$peak_mb" "${peak_x}x" "${net_x}x" "$per_mb"
-    if [[ -n $prev_per_mb ]]; then
-        growth+=("$(awk -v a="$prev_per_mb" -v b="$per_mb" -v f="$first_per_mb" -v from="$prev_size" -v to="$size" \
-            'BEGIN { printf "%s -> %s MB: x%.2f (x%.2f of the first size)", from, to, b / a, b / f }')")
-    else
-        first_per_mb=$per_mb
-    fi
-    prev_per_mb=$per_mb
-    prev_size=$size
+    "$(awk -v k="$idle_kb" 'BEGIN { printf "%.1f", k / 1024 }') MB; peer: ini_peer over every loaded file)"
+for build in "${builds[@]}"; do
+    echo
+    table "$build"
 done
-echo
-echo "Time per MB from size to size:"
-for line in "${growth[@]}"; do echo "  $line"; done

@@ -103,3 +103,22 @@ TEST(get_fname, keeps_the_file_name_without_directory_and_extension) {
 }
 
 } // namespace
+
+TEST(format_number, gives_the_text_of_four_decimal_printf) {
+    const double values[] = {
+        0.0, -0.0, 1.0, -1.0, 1.25, 0.1, 1.2345, 1.23455, 1.23465, 2.00005, 2.00015, -2.00005,
+        0.00005, 0.00015, -0.00005, 0.000049999999999999996, 9.99995, 99999.99995, 0.3 * 3,
+        1e15 + 0.00005, 123456789.12345, 1.0 / 3.0, 4294967296.00005, 1e20, -1e21, 1e300,
+        std::numeric_limits<double>::max(), -std::numeric_limits<double>::max(),
+        std::numeric_limits<double>::min(), std::numeric_limits<double>::denorm_min(),
+        -std::numeric_limits<double>::denorm_min(), static_cast<double>(std::numeric_limits<float>::max()),
+        static_cast<double>(std::numeric_limits<float>::denorm_min()), static_cast<double>(1.2f),
+        static_cast<double>(1.2f) * static_cast<double>(1.25f), std::numeric_limits<double>::infinity(),
+        -std::numeric_limits<double>::infinity(),
+    };
+    for (const double value : values) {
+        char expected[512];
+        std::snprintf(expected, sizeof expected, "%.4f", value);
+        EXPECT_EQ(format_number(value), expected) << "%a: " << value;
+    }
+}

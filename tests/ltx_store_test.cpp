@@ -6,6 +6,8 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
+#include <algorithm>
 
 namespace {
 
@@ -135,6 +137,86 @@ TEST_F(LtxStore, LookupsMatchWholeNamesOnly) {
         }
         ltx_destroy_sect(sect);
     }
+}
+
+// The link a walk of the line's bucket chain gives: the one that holds the line of that
+// name, or the empty link at the chain's end.
+ltx_line_t** walked_link(ltx_sect_t* sect, const std::string& name) {
+    const auto len = static_cast<int32_t>(name.size());
+    ltx_line_t** link = &sect->line_buckets[ltx_hash(name.c_str(), len) % LTX_LINE_BUCKETS];
+    while (*link && std::string((*link)->name, (*link)->name_len) != name) link = &(*link)->next;
+    return link;
+}
+
+TEST_F(LtxStore, LargeSectionsAndDatabasesGiveTheLinksAndChainsOfAWalk) {
+    // Past LTX_INDEX_LINES lines a section looks names up in its index; every link must
+    // still be the one a walk of the chain gives, found or empty, and the chains must hold
+    // the lines in the order they came.
+    ltx_sect_t* big = ltx_create_sect("big");
+    for (int i = 0; i < 500; ++i) {
+        const std::string name = "k" + std::to_string(i);
+        if (i % 7 == 0) put(big, (name + "_x").c_str(), "0");
+        EXPECT_EQ(ltx_find_line_ex(big, name.c_str(), static_cast<int32_t>(name.size())), walked_link(big, name));
+        put(big, name.c_str(), "1");
+        put(big, name.c_str(), "2"); // an override keeps its place
+    }
+    EXPECT_EQ(big->line_count, 500 + 72);
+    for (int i = 0; i < 520; ++i) {
+        const std::string name = "k" + std::to_string(i);
+        ltx_line_t** link = ltx_find_line_ex(big, name.c_str(), static_cast<int32_t>(name.size()));
+        EXPECT_EQ(link, walked_link(big, name)) << name;
+        EXPECT_EQ(ltx_find_line(big, name.c_str()), *link) << name;
+        EXPECT_EQ(*link != nullptr, i < 500) << name;
+    }
+    for (ltx_line_t* head : big->line_buckets)
+        for (ltx_line_t* line = head; line && line->next; line = line->next) {
+            EXPECT_LT(line->order, line->next->order);
+        }
+    ASSERT_EQ(ltx_insert_sect(&data, big), 0);
+    // A child inheriting the large section gets its own index with the same links.
+    ltx_sect_t* child = ltx_create_sect("child");
+    ltx_inherit_lines(child, big);
+    EXPECT_EQ(child->line_count, big->line_count);
+    EXPECT_EQ(put(child, "k3", "own")->order, ltx_find_line(big, "k3")->order);
+    EXPECT_STREQ(ltx_find_line(child, "k3")->value, "own");
+    EXPECT_EQ(ltx_find_line_ex(child, "k499", 4), walked_link(child, "k499"));
+    EXPECT_EQ(ltx_insert_sect(&data, child), 0);
+
+    // Thousands of sections: chains in insertion order, duplicates refused, all found.
+    for (int i = 0; i < 5000; ++i) insert(("s" + std::to_string(i)).c_str());
+    for (int i = 0; i < 5000; i += 250) {
+        const std::string name = "s" + std::to_string(i);
+        ltx_sect_t* dup = ltx_create_sect(name.c_str());
+        EXPECT_EQ(ltx_insert_sect(&data, dup), 1) << name;
+        ltx_destroy_sect(dup);
+        ltx_sect_t* found = ltx_find_sect(&data, name.c_str());
+        ASSERT_NE(found, nullptr) << name;
+        EXPECT_EQ(found->name, name);
+        EXPECT_EQ(ltx_find_sect(&data, (name + "x").c_str()), nullptr) << name;
+    }
+    uint32_t chained = 0;
+    for (ltx_sect_t* head : data.sect_buckets)
+        for (ltx_sect_t* sect = head; sect; sect = sect->next, ++chained) {
+            if (sect->next) {
+                EXPECT_LT(sect->order, sect->next->order);
+            }
+        }
+    EXPECT_EQ(chained, data.sect_count);
+    EXPECT_EQ(data.sect_count, 5002u);
+}
+
+TEST_F(LtxStore, OrdersSectionsPastTheLastOrderNumberStablyInBucketOrder) {
+    for (int i = 0; i < 70000; ++i) insert(("s" + std::to_string(i)).c_str());
+    std::vector<ltx_sect_t*> expected;
+    for (ltx_sect_t* head : data.sect_buckets)
+        for (ltx_sect_t* sect = head; sect; sect = sect->next) expected.push_back(sect);
+    std::stable_sort(expected.begin(), expected.end(),
+                     [](const ltx_sect_t* a, const ltx_sect_t* b) { return a->order < b->order; });
+    ltx_complete_data(&data);
+    ASSERT_EQ(data.sect_count, 70000u);
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), data.ordered_sects));
+    EXPECT_STREQ(data.ordered_sects[0]->name, "s65535"); // order 0 after the wrap
+    EXPECT_STREQ(data.ordered_sects[69999]->name, "s65534");
 }
 
 TEST_F(LtxStore, NumbersInheritedLinesByParentThenOwnLinesAfterThem) {

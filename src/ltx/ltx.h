@@ -5,7 +5,9 @@
 // Ownership in one paragraph: the caller provides an ltx_data_t and keeps it for as
 // long as the database is in use. The database owns `global`, every section inserted
 // into it and the `ordered_sects` array. A section owns its name, its parent-list
-// entries (not the parents), every line in its buckets and its `ordered_lines` array.
+// entries (not the parents), every line in its buckets, its `ordered_lines` array and its
+// `line_index`. The database also owns its `sect_index`. Both indexes are built and kept
+// by the store functions alone and released with their owner.
 // A line with `inherited` 0 owns its name and value; a line with `inherited` 1 owns
 // neither and shares them with lines of other sections, which stay alive until
 // ltx_clear_data releases the whole database. Nothing here is thread-safe.
@@ -43,6 +45,18 @@ inline constexpr uint16_t LTX_MAX_LINES = 65535;
 
 struct ltx_sect_t;
 
+// Lookup indexes beside the bucket chains, private to the store: by name to the link of a
+// section or line, and the empty link at the end of each chain. They make ltx_find_sect,
+// ltx_insert_sect, ltx_find_line and ltx_find_line_ex take constant time on average
+// however large the database or the section. They assume that sections and lines reach
+// the chains only through the store functions and never leave them before release.
+struct ltx_sect_index_t;
+struct ltx_line_index_t;
+
+// A section gets its `line_index` once it holds this many lines; below that its chains
+// are short enough to walk.
+inline constexpr uint16_t LTX_INDEX_LINES = 48;
+
 // One line of a section.
 struct ltx_line_t {
     ltx_sect_t* sect;        // section holding the line; null until attached
@@ -78,6 +92,8 @@ struct ltx_sect_t {
     // found has this mark itself: then lines, `class` among them, may be missing. Set by
     // the loader.
     uint16_t unknown_ancestor;
+    // Owned; null until the section holds LTX_INDEX_LINES lines. Released with the section.
+    ltx_line_index_t* line_index;
 };
 
 // One file that the loader opened, by the identity that tells files apart (the same file
@@ -87,14 +103,19 @@ struct ltx_file_t {
     ltx_file_t* next; // the file opened before, or null
 };
 
-// The database. Caller-provided storage; see the ownership paragraph above.
+// The database. Caller-provided storage; see the ownership paragraph above. Its index
+// refers to the chains in the record itself, so the record stays where it is (no copy,
+// no move) from the first insertion until ltx_clear_data.
 struct ltx_data_t {
     uint32_t sect_count;                        // sections inserted
     ltx_sect_t* global;                         // the built-in section "GLOBAL", never inserted
     ltx_sect_t* sect_buckets[LTX_SECT_BUCKETS]; // chain of hash(name) % 1231
-    ltx_sect_t** ordered_sects;                 // built by ltx_complete_data, sect_count entries
+    // Built by ltx_complete_data: sect_count entries sorted by `order`; sections whose
+    // orders repeat (past 65535 insertions the numbers wrap) keep their bucket order.
+    ltx_sect_t** ordered_sects;
     FILE* messages; // where the loader prints its messages; null means standard output
     ltx_file_t* files; // every file ltx_load_file opened, latest first; owned
+    ltx_sect_index_t* sect_index; // owned; built by the first insertion, freed by ltx_clear_data
 };
 
 // Hashes at most `len` bytes of `name` (len >= 1), stopping early at a NUL. Bytes are

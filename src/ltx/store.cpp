@@ -1,5 +1,5 @@
-// The LTX line and section store: hash tables of fixed size, numbering, inheritance
-// and release. See ltx.h for the contract of each function.
+// The LTX line and section store: hash tables of fixed size with their lookup indexes,
+// numbering, inheritance and release. See ltx.h for the contract of each function.
 #include "ltx.h"
 
 #include <cstdlib>
@@ -79,6 +79,134 @@ bool same_sect_name(const ltx_sect_t* sect, const char* name) {
 
 bool same_name(const ltx_line_t* line, const char* name, int32_t len) {
     return line->name_len == len && std::memcmp(line->name, name, static_cast<size_t>(len)) == 0;
+}
+
+// The key of a name in the lookup tables: FNV-1a over every byte, so that names equal
+// byte for byte have equal keys.
+uint64_t name_key(const char* name, int32_t len) {
+    uint64_t key = 0xCBF29CE484222325u;
+    for (int32_t i = 0; i < len; ++i) key = (key ^ static_cast<unsigned char>(name[i])) * 0x100000001B3u;
+    return key;
+}
+
+// An open-addressing table of entries by key, at most half full so that probes stay short.
+template <typename E> struct name_table_t {
+    struct slot_t {
+        uint64_t key;
+        E entry; // null in an empty slot
+    };
+    slot_t* slots;
+    size_t mask; // slot count - 1; the slot count is a power of two
+    size_t used;
+};
+
+template <typename E> void table_init(name_table_t<E>& table, size_t slots) {
+    table.slots = static_cast<typename name_table_t<E>::slot_t*>(ltx_alloc(slots, sizeof *table.slots));
+    table.mask = slots - 1;
+    table.used = 0;
+}
+
+// The slot holding the entry of that key for which `matches` holds, else the empty slot
+// where such an entry is to go.
+template <typename E, typename Match>
+typename name_table_t<E>::slot_t* table_slot(const name_table_t<E>& table, uint64_t key, Match matches) {
+    for (size_t i = key & table.mask;; i = (i + 1) & table.mask) {
+        auto* slot = &table.slots[i];
+        if (!slot->entry || (slot->key == key && matches(slot->entry))) return slot;
+    }
+}
+
+// Fills the empty slot that table_slot gave for `key`, doubling the table when half full.
+template <typename E> void table_fill(name_table_t<E>& table, typename name_table_t<E>::slot_t* slot,
+                                      uint64_t key, E entry) {
+    slot->key = key;
+    slot->entry = entry;
+    if (++table.used * 2 <= table.mask + 1) return;
+    name_table_t<E> grown;
+    table_init(grown, (table.mask + 1) * 2);
+    for (size_t i = 0; i <= table.mask; ++i) {
+        const auto& old = table.slots[i];
+        if (!old.entry) continue;
+        size_t at = old.key & grown.mask;
+        while (grown.slots[at].entry) at = (at + 1) & grown.mask;
+        grown.slots[at] = old;
+    }
+    grown.used = table.used;
+    std::free(table.slots);
+    table = grown;
+}
+
+} // namespace
+
+// The section index: every inserted section by name, and the empty link at the end of
+// each bucket chain.
+struct ltx_sect_index_t {
+    ltx_sect_t** tails[LTX_SECT_BUCKETS];
+    name_table_t<ltx_sect_t*> names;
+};
+
+// The line index of a large section: the link to each line by name, and the empty link at
+// the end of each bucket chain. Links stay valid because lines never leave their chain.
+struct ltx_line_index_t {
+    ltx_line_t** tails[LTX_LINE_BUCKETS];
+    name_table_t<ltx_line_t**> names;
+};
+
+namespace {
+
+uint64_t sect_key(const char* name) { return name_key(name, static_cast<int32_t>(std::strlen(name))); }
+
+auto sect_named(const char* name) {
+    return [name](const ltx_sect_t* sect) { return same_sect_name(sect, name); };
+}
+
+auto line_named(const char* name, int32_t len) {
+    return [name, len](ltx_line_t* const* link) { return same_name(*link, name, len); };
+}
+
+// The database's section index, built from its chains on first use.
+ltx_sect_index_t* sect_index(ltx_data_t* data) {
+    if (data->sect_index) return data->sect_index;
+    auto* index = alloc_record<ltx_sect_index_t>();
+    table_init(index->names, 1024);
+    for (int b = 0; b < LTX_SECT_BUCKETS; ++b) {
+        ltx_sect_t** link = &data->sect_buckets[b];
+        for (; *link; link = &(*link)->next) {
+            const uint64_t key = sect_key((*link)->name);
+            table_fill(index->names, table_slot(index->names, key, sect_named((*link)->name)), key, *link);
+        }
+        index->tails[b] = link;
+    }
+    return data->sect_index = index;
+}
+
+// Adds the line in `link` to the index by its name.
+void index_name(ltx_line_index_t* index, ltx_line_t** link) {
+    const ltx_line_t* line = *link;
+    const uint64_t key = name_key(line->name, line->name_len);
+    table_fill(index->names, table_slot(index->names, key, line_named(line->name, line->name_len)), key, link);
+}
+
+// Records the line just stored in the empty link `link` at a chain's end.
+void index_line(ltx_line_index_t* index, ltx_line_t** link) {
+    for (ltx_line_t**& tail : index->tails)
+        if (tail == link) {
+            tail = &(*link)->next;
+            break;
+        }
+    index_name(index, link);
+}
+
+// A line index of every line the section holds.
+ltx_line_index_t* build_line_index(ltx_sect_t* sect) {
+    auto* index = alloc_record<ltx_line_index_t>();
+    table_init(index->names, 128);
+    for (int b = 0; b < LTX_LINE_BUCKETS; ++b) {
+        ltx_line_t** link = &sect->line_buckets[b];
+        for (; *link; link = &(*link)->next) index_name(index, link);
+        index->tails[b] = link;
+    }
+    return index;
 }
 
 } // namespace
@@ -190,10 +318,20 @@ void ltx_destroy_sect(ltx_sect_t* sect) {
                 line = next;
             }
     }
+    if (sect->line_index) {
+        std::free(sect->line_index->names.slots);
+        std::free(sect->line_index);
+    }
     std::free(sect);
 }
 
 ltx_line_t** ltx_find_line_ex(ltx_sect_t* sect, const char* name, int32_t len) {
+    if (ltx_line_index_t* index = sect->line_index) {
+        const int32_t bytes = len > 0 ? len : 0;
+        if (auto* slot = table_slot(index->names, name_key(name, bytes), line_named(name, len)); slot->entry)
+            return slot->entry;
+        return index->tails[ltx_hash(name, len) % LTX_LINE_BUCKETS];
+    }
     ltx_line_t** link = &sect->line_buckets[ltx_hash(name, len) % LTX_LINE_BUCKETS];
     while (*link && !same_name(*link, name, len)) link = &(*link)->next;
     return link;
@@ -207,6 +345,10 @@ int ltx_attach_line(ltx_sect_t* sect, ltx_line_t** link, ltx_line_t* line) {
     ++sect->line_count;
     line->order = sect->line_count;
     line->sect = sect;
+    if (sect->line_index)
+        index_line(sect->line_index, link);
+    else if (sect->line_count == LTX_INDEX_LINES)
+        sect->line_index = build_line_index(sect);
     return 0;
 }
 
@@ -217,20 +359,23 @@ ltx_line_t* ltx_find_line(ltx_sect_t* sect, const char* name) {
 }
 
 int ltx_insert_sect(ltx_data_t* data, ltx_sect_t* sect) {
-    ltx_sect_t** link = &data->sect_buckets[ltx_hash(sect->name, INT32_MAX) % LTX_SECT_BUCKETS];
     ltx_complete_sect(sect);
-    for (; *link; link = &(*link)->next)
-        if (same_sect_name(*link, sect->name)) return 1;
-    *link = sect;
+    ltx_sect_index_t* index = sect_index(data);
+    const uint64_t key = sect_key(sect->name);
+    auto* slot = table_slot(index->names, key, sect_named(sect->name));
+    if (slot->entry) return 1;
+    ltx_sect_t**& tail = index->tails[ltx_hash(sect->name, INT32_MAX) % LTX_SECT_BUCKETS];
+    *tail = sect;
+    tail = &sect->next;
+    table_fill(index->names, slot, key, sect);
     ++data->sect_count;
     sect->order = static_cast<uint16_t>(data->sect_count);
     return 0;
 }
 
 ltx_sect_t* ltx_find_sect(ltx_data_t* data, const char* name) {
-    ltx_sect_t* sect = data->sect_buckets[ltx_hash(name, INT32_MAX) % LTX_SECT_BUCKETS];
-    while (sect && !same_sect_name(sect, name)) sect = sect->next;
-    return sect;
+    if (!data->sect_index) return nullptr; // nothing inserted yet
+    return table_slot(data->sect_index->names, sect_key(name), sect_named(name))->entry;
 }
 
 void ltx_inherit_lines(ltx_sect_t* child, ltx_sect_t* parent) {
@@ -262,10 +407,17 @@ void ltx_complete_data(ltx_data_t* data) {
     ltx_complete_sect(data->global);
     std::free(data->ordered_sects);
     auto** ordered = static_cast<ltx_sect_t**>(ltx_alloc(data->sect_count, sizeof(ltx_sect_t*)));
-    size_t n = 0;
+    // A stable sort of the chains, taken in bucket order, by `order`, done by counting:
+    // each section goes straight to its place, also where more than 65535 sections make
+    // orders repeat.
+    constexpr size_t ORDERS = UINT16_MAX + 1;
+    auto* start = static_cast<uint32_t*>(ltx_alloc(ORDERS + 1, sizeof(uint32_t)));
     for (ltx_sect_t* head : data->sect_buckets)
-        for (ltx_sect_t* sect = head; sect; sect = sect->next) ordered[n++] = sect;
-    std::qsort(ordered, n, sizeof(ltx_sect_t*), ltx_cmp_sect);
+        for (ltx_sect_t* sect = head; sect; sect = sect->next) ++start[sect->order + 1u];
+    for (size_t i = 1; i <= ORDERS; ++i) start[i] += start[i - 1];
+    for (ltx_sect_t* head : data->sect_buckets)
+        for (ltx_sect_t* sect = head; sect; sect = sect->next) ordered[start[sect->order]++] = sect;
+    std::free(start);
     data->ordered_sects = ordered;
 }
 
@@ -283,6 +435,10 @@ void ltx_clear_data(ltx_data_t* data) {
         std::free(file->identity);
         std::free(file);
         file = next;
+    }
+    if (data->sect_index) {
+        std::free(data->sect_index->names.slots);
+        std::free(data->sect_index);
     }
     std::memset(data, 0, sizeof *data);
 }

@@ -3,6 +3,7 @@
 
 #include "platform.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -22,6 +23,8 @@ namespace {
 // Room each stored line keeps beyond its text for an in-place rewrite.
 constexpr size_t LINE_SPARE = 100;
 constexpr int32_t LINES_STEP = 40;
+// Bytes of a block of a chunk's line storage, unless one line needs more.
+constexpr size_t STORE_BLOCK = 16384;
 // Values closer than this to base x factor are left as they are.
 constexpr double TOLERANCE = 0.0001;
 
@@ -33,11 +36,6 @@ ltx_sect_t* cfgsect_p = nullptr;
 // The result buffer of get_fname.
 std::string fname;
 
-std::string format_number(const char* format, double value) {
-    char buf[512]; // "%.4f" of the largest double needs 315 characters
-    const int n = std::snprintf(buf, sizeof buf, format, value);
-    return std::string(buf, n > 0 ? static_cast<size_t>(n) : 0);
-}
 
 // The line end of a stored line as read: CR LF stays CR LF where streams keep it.
 const char* line_end_of(const chunk_line_t& line) {
@@ -51,7 +49,15 @@ void replace_tail(chunk_line_t& line, size_t offset, const std::string& text) {
     const size_t len = offset + text.size();
     if (len + 1 > line.cap) {
         line.cap = len + 1 + LINE_SPARE;
-        line.text = static_cast<char*>(ltx_grow(line.text, line.cap));
+        if (line.own_block) {
+            line.text = static_cast<char*>(ltx_grow(line.text, line.cap));
+        } else {
+            // Text in the chunk's storage cannot grow there: it moves to a block of its own.
+            char* own = static_cast<char*>(ltx_grow(nullptr, line.cap));
+            std::memcpy(own, line.text, offset);
+            line.text = own;
+            line.own_block = true;
+        }
     }
     std::memcpy(line.text + offset, text.data(), text.size());
     line.text[len] = '\0';
@@ -167,18 +173,18 @@ bool scale_key(key_slot_t& slot, chunk_t* chunk, ltx_sect_t* sect) {
         std::printf("WARNING: %s in section [%s] is out of range\n", slot.key, chunk->sect_name);
         return true;
     }
-    std::printf("Changing [%s]->%s from %.4f to %.4f\n", sect->name, slot.key,
-                static_cast<double>(current), value);
+    std::printf("Changing [%s]->%s from %s to %s\n", sect->name, slot.key,
+                format_number(static_cast<double>(current)).c_str(), format_number(value).c_str());
 
     chunk_line_t& line = chunk->lines[slot.line_no];
     const char* eol = line_end_of(line);
     const size_t offset = static_cast<size_t>(slot.val_pos - line.text);
-    std::string text = format_number(" %.4f", value) + eol;
+    std::string text = " " + format_number(value) + eol;
     const size_t value_end = offset + text.size();
     if (!base_line) {
         std::string padded = base_name; // "%-15s": padded, never cut
         if (padded.size() < 15) padded.resize(15, ' ');
-        text += padded + format_number(" = %.4f", static_cast<double>(base)) + eol;
+        text += padded + " = " + format_number(static_cast<double>(base)) + eol;
     }
     replace_tail(line, offset, text);
     slot.val_pos = line.text + value_end;
@@ -380,6 +386,22 @@ outcome_t preview_file(const char* path, ltx_data_t* data) {
     return render_file(path, in, path, sink, data);
 }
 
+// `bytes` of room for a line text in the chunk's storage, in a new block when the newest
+// has too little left.
+char* chunk_room(chunk_t* chunk, size_t bytes) {
+    if (chunk->store_size - chunk->store_used < bytes) {
+        const size_t size = std::max(STORE_BLOCK, sizeof(char*) + bytes);
+        char* block = static_cast<char*>(ltx_grow(nullptr, size));
+        std::memcpy(block, &chunk->store, sizeof chunk->store);
+        chunk->store = block;
+        chunk->store_used = sizeof(char*);
+        chunk->store_size = size;
+    }
+    char* room = chunk->store + chunk->store_used;
+    chunk->store_used += bytes;
+    return room;
+}
+
 } // namespace
 
 chunk_t* create_chunk(const char* sect_name) {
@@ -398,14 +420,22 @@ void add_line_to_chunk(chunk_t* chunk, const char* line, size_t len) {
     }
     chunk_line_t& stored = chunk->lines[chunk->line_count++];
     stored.cap = len + 1 + LINE_SPARE;
-    stored.text = static_cast<char*>(ltx_grow(nullptr, stored.cap));
+    stored.text = chunk_room(chunk, stored.cap);
+    stored.own_block = false;
     std::memcpy(stored.text, line, len);
     stored.text[len] = '\0';
     stored.len = len;
 }
 
 void destroy_chunk(chunk_t* chunk) {
-    for (int32_t i = 0; i < chunk->line_count; ++i) std::free(chunk->lines[i].text);
+    for (int32_t i = 0; i < chunk->line_count; ++i)
+        if (chunk->lines[i].own_block) std::free(chunk->lines[i].text);
+    for (char* block = chunk->store; block;) {
+        char* before;
+        std::memcpy(&before, block, sizeof before);
+        std::free(block);
+        block = before;
+    }
     std::free(chunk->lines);
     std::free(chunk->sect_name);
     std::free(chunk);
@@ -539,4 +569,10 @@ bool read_number(const char* text, float* value) {
     }
     *value = result;
     return true;
+}
+
+std::string format_number(double value) {
+    char buf[512]; // the largest double with four decimals needs 314 characters
+    const auto result = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 4);
+    return std::string(buf, result.ptr);
 }

@@ -34,9 +34,11 @@ extern const key_slot_t key_table[KEY_COUNT];
 // One stored line of a chunk: the bytes exactly as read (NUL bytes included), with
 // room to grow when a value is rewritten in place.
 struct chunk_line_t {
-    char* text;  // len bytes, a NUL, and spare room: cap bytes in all; owned
-    size_t len;  // bytes of the line, its line end included
-    size_t cap;  // bytes allocated for text
+    char* text;      // len bytes, a NUL, and spare room: cap bytes in all
+    size_t len;      // bytes of the line, its line end included
+    size_t cap;      // bytes of room at text
+    bool own_block;  // text is a block of its own (grown past its room in the chunk's
+                     // storage), freed with the chunk
 };
 
 // One section of a file as the file holds it: its header line and every line after it
@@ -46,6 +48,11 @@ struct chunk_t {
     int32_t line_count;    // stored lines; line 0 is the header
     int32_t line_cap;      // entries `lines` can hold; grows by 40
     chunk_line_t* lines;   // owned, in file order
+    // Owned storage of the line texts: blocks that each begin with a pointer to the one
+    // before; texts are placed one after the other in the newest, `store`.
+    char* store;
+    size_t store_used;     // bytes of `store` taken, its pointer included
+    size_t store_size;     // bytes of `store`
 };
 
 // A new empty chunk that owns a copy of `sect_name`; the caller frees it with
@@ -113,3 +120,7 @@ std::string make_config_path(const char* argv0);
 // way "%f" reads a float in the C locale, ignoring what follows: "1.5e" -> 1.5, "0x1A" ->
 // 0. False when the text does not begin with one ("inf", "nan", ".", "-", "").
 bool read_number(const char* text, float* value);
+
+// The value with four decimals, the digits and rounding of "%.4f" in the C locale, made
+// without the locale: 1.25 -> "1.2500", -0.0 -> "-0.0000", 1e20 -> "100000000000000000000.0000".
+std::string format_number(double value);

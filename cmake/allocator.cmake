@@ -1,0 +1,33 @@
+# The allocator of the tool and the benchmarks, defined once.
+#   AMMO_MIMALLOC          - link mimalloc in place of the system allocator when the
+#                            package is there. On by default in optimized Linux builds
+#                            only: the sanitizer, fuzz and Debug builds (the test preset,
+#                            whose tool valgrind runs) keep the system allocator so that
+#                            the checkers see every block. Windows keeps its runtime's.
+#   ammo_use_allocator(T)  - gives target T the chosen allocator
+set(_ammo_fast_build OFF)
+if(CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo|MinSizeRel)$" AND NOT AMMO_SANITIZE
+   AND NOT AMMO_FUZZ AND CMAKE_SYSTEM_NAME STREQUAL "Linux")
+  set(_ammo_fast_build ON)
+endif()
+option(AMMO_MIMALLOC "Link mimalloc into the tool and the benchmarks" ${_ammo_fast_build})
+
+set(_ammo_mimalloc OFF)
+if(AMMO_MIMALLOC)
+  find_package(mimalloc QUIET)
+  if(mimalloc_FOUND)
+    set(_ammo_mimalloc ON)
+    message(STATUS "Allocator: mimalloc ${mimalloc_VERSION}")
+  else()
+    message(STATUS "Allocator: the system's (mimalloc not found)")
+  endif()
+endif()
+
+function(ammo_use_allocator target)
+  if(_ammo_mimalloc)
+    # Linked even though nothing names it: its malloc and free take the place of the
+    # system's for the whole process.
+    target_link_options(${target} PRIVATE "LINKER:--no-as-needed")
+    target_link_libraries(${target} PRIVATE mimalloc)
+  endif()
+endfunction()
