@@ -295,6 +295,20 @@ TEST_F(LtxStore, InheritingFromAnEmptyOrTheSameParentAddsOnlyParentEntries) {
     EXPECT_EQ(p, nullptr);
 }
 
+// The loader inherits before a section's own lines, but a library caller may not: an own
+// line then keeps its value and its texts, which it alone releases.
+TEST_F(LtxStore, AParentInheritedAfterAnOwnLineLeavesThatLineAsItIs) {
+    ltx_sect_t* base = insert("base", {{"k", "1"}, {"j", "2"}});
+    ltx_sect_t* child = ltx_create_sect("child");
+    put(child, "k", "own");
+    ltx_inherit_lines(child, base);
+    ASSERT_EQ(ltx_insert_sect(&data, child), 0);
+
+    EXPECT_EQ(ordered(child), "k=own|j=2");
+    EXPECT_EQ(ltx_find_line(child, "k")->inherited, 0);
+    EXPECT_NE(ltx_find_line(child, "k")->value, ltx_find_line(base, "k")->value);
+}
+
 TEST_F(LtxStore, OverridesReplaceTheValueInPlace) {
     struct override_case_t {
         const char* value;

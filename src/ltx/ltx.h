@@ -176,7 +176,8 @@ int ltx_insert_sect(ltx_data_t* data, ltx_sect_t* sect);
 ltx_sect_t* ltx_find_sect(ltx_data_t* data, const char* name);
 
 // Copies the lines of the completed section `parent` into `child`, sharing their texts.
-// A name the child already holds takes the parent's value in place. Appends the parent
+// A name the child already holds by inheritance takes the parent's value in place; a line
+// of the child's own text keeps its value. Appends the parent
 // to the child's parent list. Lines beyond LTX_MAX_LINES are left out.
 void ltx_inherit_lines(ltx_sect_t* child, ltx_sect_t* parent);
 

@@ -388,6 +388,9 @@ void ltx_inherit_lines(ltx_sect_t* child, ltx_sect_t* parent) {
         ltx_line_t* p = parent->ordered_lines[i];
         ltx_line_t** link = ltx_find_line_ex(child, p->name, p->name_len);
         if (*link) {
+            // A line of the child's own text keeps it: it wins over every parent, and its
+            // texts stay its own to release.
+            if (!(*link)->inherited) continue;
             (*link)->value = p->value;
             (*link)->value_len = p->value_len;
             (*link)->parent_line = p;
