@@ -158,35 +158,34 @@ FILE* fopen(const char* path, const char* mode) {
     return stream;
 }
 
-// open and open64 are one function on 64-bit systems; both names are taken.
-int open(const char* path, int flags, ...) {
-    mode_t mode = 0;
-    if (flags & (O_CREAT | O_TMPFILE)) {
-        va_list args;
-        va_start(args, flags);
-        mode = static_cast<mode_t>(va_arg(args, int));
-        va_end(args);
-    }
+// open and open64 are one function on 64-bit systems; both names are taken, and both
+// pass through here to the next definition of `name`.
+int open_through(const char* name, const char* path, int flags, mode_t mode) {
     if (open_fails(path, flags)) return -1;
-    static const auto next = next_function<int (*)(const char*, int, ...)>("open");
+    const auto next = next_function<int (*)(const char*, int, ...)>(name);
     const int fd = next(path, flags, mode);
     opened(path);
     return fd;
 }
 
-int open64(const char* path, int flags, ...) {
-    mode_t mode = 0;
-    if (flags & (O_CREAT | O_TMPFILE)) {
-        va_list args;
-        va_start(args, flags);
-        mode = static_cast<mode_t>(va_arg(args, int));
-        va_end(args);
+// The mode argument, present only when the call creates a file.
+#define AMMO_OPEN_MODE(flags)                                                                \
+    mode_t mode = 0;                                                                         \
+    if ((flags) & (O_CREAT | O_TMPFILE)) {                                                   \
+        va_list args;                                                                        \
+        va_start(args, flags);                                                               \
+        mode = static_cast<mode_t>(va_arg(args, int));                                       \
+        va_end(args);                                                                        \
     }
-    if (open_fails(path, flags)) return -1;
-    static const auto next = next_function<int (*)(const char*, int, ...)>("open64");
-    const int fd = next(path, flags, mode);
-    opened(path);
-    return fd;
+
+int open(const char* path, int flags, ...) {
+    AMMO_OPEN_MODE(flags)
+    return open_through("open", path, flags, mode);
+}
+
+int open64(const char* path, int flags, ...) {
+    AMMO_OPEN_MODE(flags)
+    return open_through("open64", path, flags, mode);
 }
 
 FILE* fdopen(int fd, const char* mode) noexcept {
