@@ -233,13 +233,15 @@ bool output_ok(rewrite_t& rw) {
 // Streams every line from the old file to the new one, a section at a time, and stops
 // early at an interruption.
 void copy_lines(rewrite_t& rw) {
+    ltx_reader_t reader;
+    ltx_open_reader(&reader, rw.in);
     char buf[LTX_LINE_BUFFER];
     for (bool first = true; output_ok(rw); first = false) {
         if (plat_interrupted()) {
             rw.interrupted = true;
             break;
         }
-        const size_t len = ltx_read_piece(rw.in, buf);
+        const size_t len = ltx_read_piece(&reader, buf);
         if (len == 0) break;
         const bool mark = first && len >= 3 && std::memcmp(buf, "\xEF\xBB\xBF", 3) == 0;
         std::string name;
@@ -252,6 +254,7 @@ void copy_lines(rewrite_t& rw) {
         else
             std::fwrite(buf, 1, len, rw.out);
     }
+    ltx_close_reader(&reader);
     if (rw.chunk && !rw.interrupted && !std::ferror(rw.in) && output_ok(rw)) finish_chunk(rw);
     if (rw.chunk) destroy_chunk(rw.chunk);
     rw.chunk = nullptr;
