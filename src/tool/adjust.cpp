@@ -129,13 +129,20 @@ scaling_t scaling_of(ltx_sect_t* sect) {
 // when the chunk holds any.
 bool find_key_lines(chunk_t* chunk, key_slot_t (&slots)[KEY_COUNT]) {
     bool any = false;
-    for (int32_t i = 1; i < chunk->line_count; ++i)
-        for (key_slot_t& slot : slots)
+    for (int32_t i = 1; i < chunk->line_count; ++i) {
+        // A key's line starts with the key's first byte after its white space: that byte
+        // rules out the other keys without a call each.
+        const char* first = chunk->lines[i].text;
+        while (ltx_is_space(*first)) ++first;
+        for (key_slot_t& slot : slots) {
+            if (slot.key[0] != *first) continue;
             if (char* pos = ptr2_val4_key(chunk->lines[i].text, slot.key)) {
                 slot.val_pos = pos;
                 slot.line_no = i;
                 any = true;
             }
+        }
+    }
     return any;
 }
 
