@@ -241,9 +241,12 @@ std::vector<std::string> pieces_of(const std::string& path) {
     FILE* file = std::fopen(path.c_str(), "r");
     if (!file)
         fail("cannot open " + path);
+    ltx_reader_t reader;
+    ltx_open_reader(&reader, file);
     char buf[LTX_LINE_BUFFER];
-    for (size_t len; (len = ltx_read_piece(file, buf)) > 0;)
+    for (size_t len; (len = ltx_read_piece(&reader, buf)) > 0;)
         pieces.emplace_back(buf, len);
+    ltx_close_reader(&reader);
     std::fclose(file);
     return pieces;
 }

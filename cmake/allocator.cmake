@@ -4,13 +4,18 @@
 #                            only: the sanitizer, fuzz and Debug builds (the test preset,
 #                            whose tool valgrind runs) keep the system allocator so that
 #                            the checkers see every block. Windows keeps its runtime's.
-#   ammo_use_allocator(T)  - gives target T the chosen allocator
+#   AMMO_KEEP_AT_EXIT      - the tool leaves its database to the end of the process
+#                            instead of releasing it block by block before it exits. On
+#                            in the same builds as mimalloc: the checked builds release
+#                            everything, so that leak checkers see a clean exit.
+#   ammo_use_allocator(T)  - gives target T the chosen allocator (and the exit shortcut)
 set(_ammo_fast_build OFF)
 if(CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo|MinSizeRel)$" AND NOT AMMO_SANITIZE
    AND NOT AMMO_FUZZ AND CMAKE_SYSTEM_NAME STREQUAL "Linux")
   set(_ammo_fast_build ON)
 endif()
 option(AMMO_MIMALLOC "Link mimalloc into the tool and the benchmarks" ${_ammo_fast_build})
+option(AMMO_KEEP_AT_EXIT "Leave the tool's database to the end of the process" ${_ammo_fast_build})
 
 set(_ammo_mimalloc OFF)
 if(AMMO_MIMALLOC)
@@ -24,6 +29,9 @@ if(AMMO_MIMALLOC)
 endif()
 
 function(ammo_use_allocator target)
+  if(AMMO_KEEP_AT_EXIT)
+    target_compile_definitions(${target} PRIVATE AMMO_KEEP_AT_EXIT=1)
+  endif()
   if(_ammo_mimalloc)
     # Linked even though nothing names it: its malloc and free take the place of the
     # system's for the whole process.

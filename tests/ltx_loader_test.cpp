@@ -407,6 +407,73 @@ TEST_F(LtxLoader, ShowsAMissingIncludeByItsComposedPath) {
     EXPECT_EQ(got.err, system_text(ENOENT));
 }
 
+// The pieces of the file as fgets with a count of LTX_LINE_BUFFER gives them; the
+// filler tells a piece's length when it holds NUL bytes.
+std::vector<std::string> fgets_pieces(const std::string& path) {
+    std::vector<std::string> pieces;
+    FILE* file = std::fopen(path.c_str(), "r");
+    char buf[LTX_LINE_BUFFER];
+    for (;;) {
+        std::memset(buf, '\n', sizeof buf);
+        if (!std::fgets(buf, sizeof buf, file)) break;
+        const size_t at = static_cast<size_t>(static_cast<char*>(std::memchr(buf, '\n', sizeof buf)) - buf);
+        size_t len = sizeof buf - 1;
+        if (at + 1 < sizeof buf) len = buf[at + 1] == '\0' ? at + 1 : at - 1;
+        pieces.emplace_back(buf, len);
+    }
+    std::fclose(file);
+    return pieces;
+}
+
+std::vector<std::string> reader_pieces(const std::string& path) {
+    std::vector<std::string> pieces;
+    FILE* file = std::fopen(path.c_str(), "r");
+    ltx_reader_t reader;
+    ltx_open_reader(&reader, file);
+    char buf[LTX_LINE_BUFFER];
+    for (size_t len; (len = ltx_read_piece(&reader, buf)) > 0;) {
+        EXPECT_EQ(buf[len], '\0');
+        pieces.emplace_back(buf, len);
+    }
+    EXPECT_FALSE(std::ferror(file));
+    ltx_close_reader(&reader);
+    std::fclose(file);
+    return pieces;
+}
+
+TEST(LtxReadPiece, HandsOutThePiecesOfFgets) {
+    // Lines of every length around the piece size and across the reader's blocks.
+    std::string mixed;
+    uint32_t seed = 12345;
+    while (mixed.size() < 3 * LTX_READ_BLOCK) {
+        seed = seed * 1103515245u + 12345u;
+        const size_t len = (seed >> 8) % 2100;
+        mixed += std::string(len, static_cast<char>('a' + (seed >> 4) % 26));
+        mixed += (seed & 1) ? "\r\n" : "\n";
+    }
+    const std::string around_block = std::string(LTX_READ_BLOCK - 500, 'x') + std::string(1200, 'y') + "\nz";
+    const std::pair<const char*, std::string> cases[] = {
+        {"empty", ""},
+        {"no line end", "k = 1"},
+        {"blank lines", "\n\n\r\n\n"},
+        {"998, 999, 1000 bytes", std::string(998, 'a') + "\n" + std::string(999, 'b') + "\n" +
+                                     std::string(1000, 'c') + "\n"},
+        {"a long line", std::string(2500, 'd') + "\nend"},
+        {"NUL bytes", std::string("a\0b\n\0\0\n[s\0]\n", 12) + std::string(1500, '\0')},
+        {"byte order mark", "\xEF\xBB\xBF[s]\r\nk = 1\r\n"},
+        {"end-of-file mark", "[s]\nk = 1\x1A\nrest\n"},
+        {"a piece across blocks", around_block},
+        {"mixed", mixed},
+    };
+    temp_dir_t dir;
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        const std::string path = dir.path + "/f.ltx";
+        write_file(path, bytes);
+        EXPECT_EQ(reader_pieces(path), fgets_pieces(path));
+    }
+}
+
 TEST(LtxLoad, ReadsCrAndCrLfLineEndsByteOrderMarksAndLastLinesWithoutLineEnd) {
     const std::pair<const char*, const char*> cases[] = {
         {"lf.ltx", "GLOBAL{top=1}\n[a]{k=5}\n[b]{k=5|m=x y}"},

@@ -261,6 +261,48 @@ TEST_F(LtxStore, NumbersInheritedLinesByParentThenOwnLinesAfterThem) {
     EXPECT_EQ(child->parents->next->next, nullptr);
 }
 
+TEST_F(LtxStore, InheritingIntoAnEmptySectionGivesTheChainsOfAttachingLineByLine) {
+    // Parents small and indexed, with lines of their own, inherited and overridden after
+    // completion: the child's chains hold a copy of each parent line, in the parent's
+    // order, with that order, as attaching the lines one by one gives.
+    ltx_sect_t* grand = insert("grand", {{"g1", "1"}, {"g2", "2"}});
+    for (int count : {5, 130}) {
+        SCOPED_TRACE(count);
+        const std::string name = "parent" + std::to_string(count);
+        ltx_sect_t* parent = ltx_create_sect(name.c_str());
+        ltx_inherit_lines(parent, grand);
+        for (int i = 0; i < count; ++i) put(parent, ("k" + std::to_string(i)).c_str(), "v");
+        ASSERT_EQ(ltx_insert_sect(&data, parent), 0);
+        ltx_override_line(ltx_find_line(parent, "k1"), "late", 4);
+        ltx_sect_t* child = ltx_create_sect(("child" + std::to_string(count)).c_str());
+        ltx_inherit_lines(child, parent);
+        std::vector<const ltx_line_t*> expected[LTX_LINE_BUCKETS];
+        for (uint16_t i = 0; i < parent->line_count; ++i) {
+            const ltx_line_t* p = parent->ordered_lines[i];
+            expected[ltx_hash(p->name, p->name_len) % LTX_LINE_BUCKETS].push_back(p);
+        }
+        for (int b = 0; b < LTX_LINE_BUCKETS; ++b) {
+            const ltx_line_t* line = child->line_buckets[b];
+            for (const ltx_line_t* p : expected[b]) {
+                ASSERT_NE(line, nullptr) << p->name;
+                EXPECT_EQ(line->parent_line, p);
+                EXPECT_EQ(line->order, p->order);
+                EXPECT_EQ(line->name, p->name);
+                EXPECT_EQ(line->value, p->value);
+                EXPECT_EQ(line->inherited, 1);
+                EXPECT_EQ(line->sect, child);
+                EXPECT_EQ(ltx_find_line_ex(child, p->name, p->name_len), walked_link(child, p->name));
+                line = line->next;
+            }
+            EXPECT_EQ(line, nullptr);
+        }
+        EXPECT_EQ(child->line_count, parent->line_count);
+        EXPECT_EQ(ltx_find_line_ex(child, "none", 4), walked_link(child, "none"));
+        ASSERT_EQ(ltx_insert_sect(&data, child), 0);
+        EXPECT_EQ(ordered(child), ordered(parent));
+    }
+}
+
 TEST_F(LtxStore, InheritanceReachesThroughEveryLevel) {
     ltx_sect_t* grand = insert("grand", {{"g", "1"}});
     ltx_sect_t* parent = ltx_create_sect("parent");

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdarg>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -216,8 +217,9 @@ bool load_piece(file_load_t& load, char* piece) {
     return true;
 }
 
-int finish(file_load_t& load, FILE* file, int result) {
-    std::fclose(file);
+int finish(file_load_t& load, ltx_reader_t& reader, int result) {
+    std::fclose(reader.file);
+    ltx_close_reader(&reader);
     load.chain->pop_back();
     return result;
 }
@@ -235,18 +237,22 @@ int load_file(ltx_data_t* data, const char* path, const char* open_path,
     opened->next = data->files;
     data->files = opened;
     file_load_t load{data, path, &chain, data->global, false};
+    ltx_reader_t reader;
+    ltx_open_reader(&reader, file);
     char buf[LTX_LINE_BUFFER];
-    for (bool first = true; ltx_read_piece(file, buf) > 0; first = false) {
+    for (bool first = true;; first = false) {
+        const size_t len = ltx_read_piece(&reader, buf);
+        if (len == 0) break;
         char* piece = buf;
-        if (first && std::memcmp(piece, "\xEF\xBB\xBF", 3) == 0) piece += 3; // UTF-8 mark
-        if (!load_piece(load, piece)) return finish(load, file, 1);
+        if (first && len >= 3 && std::memcmp(piece, "\xEF\xBB\xBF", 3) == 0) piece += 3; // UTF-8 mark
+        if (!load_piece(load, piece)) return finish(load, reader, 1);
     }
     if (std::ferror(file)) {
         report_errno_to(data->messages, "Error reading file '%s'", path);
         if (load.pending) ltx_destroy_sect(load.current);
-        return finish(load, file, 1);
+        return finish(load, reader, 1);
     }
-    return finish(load, file, close_section(load) ? 0 : 1);
+    return finish(load, reader, close_section(load) ? 0 : 1);
 }
 
 } // namespace
@@ -288,17 +294,42 @@ int ltx_holds_file(const ltx_data_t* data, const char* path) {
     return 0;
 }
 
-size_t ltx_read_piece(FILE* file, char (&buf)[LTX_LINE_BUFFER]) {
-    // Filling the buffer with line feeds first tells the piece's length even when it
-    // holds NUL bytes: fgets stops at the first line feed it stores and writes a NUL
-    // after it, while filler line feeds follow the NUL of a piece without one.
-    std::memset(buf, '\n', sizeof buf);
-    if (!std::fgets(buf, sizeof buf, file)) return 0;
-    const void* found = std::memchr(buf, '\n', sizeof buf);
-    if (!found) return sizeof buf - 1;
-    const size_t at = static_cast<size_t>(static_cast<const char*>(found) - buf);
-    if (at + 1 < sizeof buf && buf[at + 1] == '\0') return at + 1;
-    return at - 1;
+void ltx_open_reader(ltx_reader_t* reader, FILE* file) {
+    reader->file = file;
+    reader->block = static_cast<char*>(ltx_grow(nullptr, LTX_READ_BLOCK));
+    reader->pos = 0;
+    reader->end = 0;
+}
+
+void ltx_close_reader(ltx_reader_t* reader) {
+    std::free(reader->block);
+    reader->block = nullptr;
+}
+
+size_t ltx_read_piece(ltx_reader_t* reader, char (&buf)[LTX_LINE_BUFFER]) {
+    constexpr size_t MOST = LTX_LINE_BUFFER - 1;
+    for (;;) {
+        const size_t held = reader->end - reader->pos;
+        const char* start = reader->block + reader->pos;
+        const void* found = std::memchr(start, '\n', std::min(held, MOST));
+        size_t len = found ? static_cast<size_t>(static_cast<const char*>(found) - start) + 1 : 0;
+        if (!found && held >= MOST) len = MOST;
+        if (len == 0) {
+            // No whole piece is held: the rest moves to the front and the block is filled up.
+            std::memmove(reader->block, start, held);
+            reader->pos = 0;
+            reader->end = held;
+            const size_t got = std::fread(reader->block + held, 1, LTX_READ_BLOCK - held, reader->file);
+            reader->end += got;
+            if (got > 0) continue;
+            if (held == 0 || std::ferror(reader->file)) return 0;
+            len = held; // the last line, without a line end
+        }
+        std::memcpy(buf, reader->block + reader->pos, len);
+        buf[len] = '\0';
+        reader->pos += len;
+        return len;
+    }
 }
 
 void ltx_report_errno(const char* format, ...) {

@@ -224,11 +224,29 @@ int ltx_holds_file(const ltx_data_t* data, const char* path);
 // LTX_LINE_BUFFER - 1 bytes.
 inline constexpr int LTX_LINE_BUFFER = 1000;
 
-// Reads the next piece of `file` as fgets with a count of LTX_LINE_BUFFER does: up to and
-// including a line feed, or LTX_LINE_BUFFER - 1 bytes. Stores it NUL-terminated in `buf`
-// and returns its length in bytes, NUL bytes inside the piece included; 0 at the end of
-// the file or on a read error (tell them apart with ferror).
-size_t ltx_read_piece(FILE* file, char (&buf)[LTX_LINE_BUFFER]);
+// Bytes that a reader takes from its stream at once.
+inline constexpr size_t LTX_READ_BLOCK = 65536;
+
+// Reads a stream in blocks, with fread in the stream's own mode (so a text stream's line
+// ends and end-of-file mark behave as they do for fgets), and hands out its pieces.
+// Open with ltx_open_reader; ltx_close_reader releases the block. The stream stays the
+// caller's, who reads it through this reader alone and closes it afterwards.
+struct ltx_reader_t {
+    FILE* file;
+    char* block; // owned; LTX_READ_BLOCK bytes
+    size_t pos;  // the next piece starts here
+    size_t end;  // bytes of the block read so far
+};
+
+void ltx_open_reader(ltx_reader_t* reader, FILE* file);
+void ltx_close_reader(ltx_reader_t* reader);
+
+// Reads the next piece of the reader's stream as fgets with a count of LTX_LINE_BUFFER
+// does: up to and including a line feed, or LTX_LINE_BUFFER - 1 bytes. Stores it
+// NUL-terminated in `buf` and returns its length in bytes, NUL bytes inside the piece
+// included; 0 at the end of the file or on a read error (tell them apart with ferror).
+// A read error loses the piece it cuts short, as with fgets.
+size_t ltx_read_piece(ltx_reader_t* reader, char (&buf)[LTX_LINE_BUFFER]);
 
 // Prints the printf-style message on standard output without a line end, flushes it,
 // then the system's text for the current errno through perror with an empty prefix,

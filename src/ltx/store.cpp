@@ -209,6 +209,36 @@ ltx_line_index_t* build_line_index(ltx_sect_t* sect) {
     return index;
 }
 
+// Whether every line of the completed section is at the place of its order in
+// `ordered_lines`, and each chain runs in rising order: true of lines the store attached.
+bool placed_by_order(const ltx_sect_t* sect) {
+    for (const ltx_line_t* head : sect->line_buckets)
+        for (const ltx_line_t* line = head; line; line = line->next)
+            if (line->order == 0 || line->order > sect->line_count ||
+                sect->ordered_lines[line->order - 1] != line || (line->next && line->next->order <= line->order))
+                return false;
+    return true;
+}
+
+// ltx_inherit_lines for a child without lines, from a parent that placed_by_order holds
+// for. A name falls into the same chain in both sections, so each chain is copied as it
+// runs, and each copy takes the order of its parent line: what attaching the parent's
+// lines one by one in their order gives, without hashing and looking up each name.
+void inherit_into_empty(ltx_sect_t* child, const ltx_sect_t* parent) {
+    for (int b = 0; b < LTX_LINE_BUCKETS; ++b) {
+        ltx_line_t** link = &child->line_buckets[b];
+        for (ltx_line_t* p = parent->line_buckets[b]; p; p = p->next) {
+            ltx_line_t* line = ltx_create_inherited_line(p);
+            line->order = p->order;
+            line->sect = child;
+            *link = line;
+            link = &line->next;
+        }
+    }
+    child->line_count = parent->line_count;
+    if (child->line_count >= LTX_INDEX_LINES) child->line_index = build_line_index(child);
+}
+
 } // namespace
 
 uint32_t ltx_hash(const char* name, int32_t len) {
@@ -384,6 +414,10 @@ void ltx_inherit_lines(ltx_sect_t* child, ltx_sect_t* parent) {
     *tail = alloc_record<ltx_parent_t>();
     (*tail)->sect = parent;
 
+    if (child->line_count == 0 && !child->ordered_lines && placed_by_order(parent)) {
+        inherit_into_empty(child, parent);
+        return;
+    }
     for (uint16_t i = 0; i < parent->line_count; ++i) {
         ltx_line_t* p = parent->ordered_lines[i];
         ltx_line_t** link = ltx_find_line_ex(child, p->name, p->name_len);

@@ -129,13 +129,20 @@ scaling_t scaling_of(ltx_sect_t* sect) {
 // when the chunk holds any.
 bool find_key_lines(chunk_t* chunk, key_slot_t (&slots)[KEY_COUNT]) {
     bool any = false;
-    for (int32_t i = 1; i < chunk->line_count; ++i)
-        for (key_slot_t& slot : slots)
+    for (int32_t i = 1; i < chunk->line_count; ++i) {
+        // A key's line starts with the key's first byte after its white space: that byte
+        // rules out the other keys without a call each.
+        const char* first = chunk->lines[i].text;
+        while (ltx_is_space(*first)) ++first;
+        for (key_slot_t& slot : slots) {
+            if (slot.key[0] != *first) continue;
             if (char* pos = ptr2_val4_key(chunk->lines[i].text, slot.key)) {
                 slot.val_pos = pos;
                 slot.line_no = i;
                 any = true;
             }
+        }
+    }
     return any;
 }
 
@@ -233,13 +240,15 @@ bool output_ok(rewrite_t& rw) {
 // Streams every line from the old file to the new one, a section at a time, and stops
 // early at an interruption.
 void copy_lines(rewrite_t& rw) {
+    ltx_reader_t reader;
+    ltx_open_reader(&reader, rw.in);
     char buf[LTX_LINE_BUFFER];
     for (bool first = true; output_ok(rw); first = false) {
         if (plat_interrupted()) {
             rw.interrupted = true;
             break;
         }
-        const size_t len = ltx_read_piece(rw.in, buf);
+        const size_t len = ltx_read_piece(&reader, buf);
         if (len == 0) break;
         const bool mark = first && len >= 3 && std::memcmp(buf, "\xEF\xBB\xBF", 3) == 0;
         std::string name;
@@ -252,6 +261,7 @@ void copy_lines(rewrite_t& rw) {
         else
             std::fwrite(buf, 1, len, rw.out);
     }
+    ltx_close_reader(&reader);
     if (rw.chunk && !rw.interrupted && !std::ferror(rw.in) && output_ok(rw)) finish_chunk(rw);
     if (rw.chunk) destroy_chunk(rw.chunk);
     rw.chunk = nullptr;

@@ -91,9 +91,14 @@ int run(const std::vector<std::string>& args) {
     ltx_data_t data;
     ltx_init_data(&data);
     // Released on every way out, failures included, so nothing is left to leak checks.
+    // Optimized builds leave it to the end of the process, which frees it all at once.
     struct clear_at_exit_t {
         ltx_data_t* data;
-        ~clear_at_exit_t() { ltx_clear_data(data); }
+        ~clear_at_exit_t() {
+#if !AMMO_KEEP_AT_EXIT
+            ltx_clear_data(data);
+#endif
+        }
     } clear_at_exit{&data};
     if (!load_all(&data, config, expand(options.contexts), files)) return 1;
     ltx_complete_data(&data);
