@@ -66,7 +66,8 @@ std::string sections_json(const std::vector<const ltx_sect_t*>& sects) {
 }
 
 std::string show_text(const ltx_sect_t* sect) {
-    std::string out = "[" + std::string(sect->name) + "]";
+    std::string out = "[";
+    out.append(sect->name).append("]");
     for (const ltx_parent_t* parent = sect->parents; parent; parent = parent->next)
         out.append(parent == sect->parents ? ":" : ",").append(parent->sect->name);
     out += '\n';

@@ -404,9 +404,8 @@ int plat_sync_folder(const char* path) {
     (void)path;
     return 0;
 #else
-    std::string folder = plat_split_path(path).dir;
-    if (folder.empty()) folder = ".";
-    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const std::string dir = plat_split_path(path).dir;
+    const int fd = open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return -1;
     // Some file systems cannot sync a folder; their renames are as durable as they get.
     const bool synced = fsync(fd) == 0 || errno == EINVAL || errno == ENOTSUP;

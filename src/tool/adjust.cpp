@@ -186,7 +186,9 @@ bool scale_key(key_slot_t& slot, chunk_t* chunk, ltx_sect_t* sect) {
     chunk_line_t& line = chunk->lines[slot.line_no];
     const char* eol = line_end_of(line);
     const size_t offset = static_cast<size_t>(slot.val_pos - line.text);
-    std::string text = " " + format_number(value) + eol;
+    std::string text = " ";
+    text += format_number(value);
+    text += eol;
     const size_t value_end = offset + text.size();
     if (!base_line) {
         std::string padded = base_name; // "%-15s": padded, never cut
