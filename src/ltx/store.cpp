@@ -51,12 +51,32 @@ void ordered_insert(ltx_sect_t* sect, size_t index, ltx_line_t* entry) {
     sect->ordered_lines = grown;
 }
 
-// Keeps a value text that lines of other sections may share until `sect` is destroyed,
-// in a record of its own at the end of the ordered array.
-void retire_value(ltx_sect_t* sect, char* value) {
+// Keeps the texts of a line that lines of other sections may share until `sect` is
+// destroyed, in a record of its own at the end of the ordered array.
+void retire_texts(ltx_sect_t* sect, char* texts) {
     ltx_line_t* keeper = alloc_record<ltx_line_t>();
-    keeper->value = value;
+    keeper->name = texts;
     ordered_insert(sect, ordered_size(sect), keeper);
+}
+
+// The texts of a line of its own: the name, a NUL, then the value and a NUL when there is
+// one, in one block that starts at the name, so that a line costs one allocation for
+// both and the allocator rounds up once. Sets the line's texts and lengths.
+void own_texts(ltx_line_t* line, const char* name, uint16_t name_len, const char* value,
+               uint16_t value_len) {
+    if (!value) value_len = 0;
+    const size_t bytes = name_len + 1u + (value_len ? value_len + 1u : 0u);
+    auto* block = static_cast<char*>(ltx_grow(nullptr, bytes));
+    std::memcpy(block, name, name_len);
+    block[name_len] = '\0';
+    line->name = block;
+    line->name_len = name_len;
+    line->value = nullptr;
+    line->value_len = value_len;
+    if (!value_len) return;
+    line->value = block + name_len + 1;
+    std::memcpy(line->value, value, value_len);
+    line->value[value_len] = '\0';
 }
 
 // Stores each line of the section at ordered[order - 1]. False when the orders are not
@@ -266,10 +286,7 @@ int ltx_cmp_sect(const void* a, const void* b) {
 ltx_line_t* ltx_create_line(const char* name, uint16_t name_len, const char* value,
                             uint16_t value_len) {
     ltx_line_t* line = alloc_record<ltx_line_t>();
-    line->name_len = name_len;
-    line->value_len = value_len;
-    line->name = ltx_copy_text(name, name_len);
-    if (value && value_len) line->value = ltx_copy_text(value, value_len);
+    own_texts(line, name, name_len, value, value_len);
     return line;
 }
 
@@ -285,25 +302,19 @@ ltx_line_t* ltx_create_inherited_line(ltx_line_t* line) {
 }
 
 void ltx_override_line(ltx_line_t* line, const char* value, uint16_t value_len) {
-    if (line->inherited) {
-        line->inherited = 0;
-        line->name = ltx_copy_text(line->name, line->name_len);
-    } else if (line->value) {
-        // Once its section is complete, sections inheriting from it may share the text.
-        if (line->sect && line->sect->ordered_lines)
-            retire_value(line->sect, line->value);
-        else
-            std::free(line->value);
-    }
-    line->value_len = value_len;
-    line->value = (value && value_len) ? ltx_copy_text(value, value_len) : nullptr;
+    char* old = line->inherited ? nullptr : line->name;
+    line->inherited = 0;
+    own_texts(line, line->name, line->name_len, value, value_len);
+    if (!old) return;
+    // Once its section is complete, sections inheriting from it may share the texts.
+    if (line->sect && line->sect->ordered_lines)
+        retire_texts(line->sect, old);
+    else
+        std::free(old);
 }
 
 void ltx_destroy_line(ltx_line_t* line) {
-    if (!line->inherited) {
-        std::free(line->name);
-        std::free(line->value);
-    }
+    if (!line->inherited) std::free(line->name); // the value is in the same block
     std::free(line);
 }
 
