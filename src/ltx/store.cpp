@@ -32,6 +32,16 @@ namespace {
 
 template <typename T> T* alloc_record() { return static_cast<T*>(ltx_alloc(1, sizeof(T))); }
 
+// A section's record with room for its first parent entry: most sections have one parent,
+// and the allocator's rounding of the record leaves room for it, so that entry costs no
+// allocation of its own. Every section is made by ltx_create_sect in such a block.
+struct sect_block_t {
+    ltx_sect_t sect;
+    ltx_parent_t first_parent;
+};
+
+ltx_parent_t* first_parent_of(ltx_sect_t* sect) { return &reinterpret_cast<sect_block_t*>(sect)->first_parent; }
+
 // Number of entries of a completed section's ordered array before its null end:
 // line_count lines and then the records that keep replaced texts alive.
 size_t ordered_size(const ltx_sect_t* sect) {
@@ -109,7 +119,10 @@ uint64_t name_key(const char* name, int32_t len) {
     return key;
 }
 
-// An open-addressing table of entries by key, at most half full so that probes stay short.
+// An open-addressing table of entries by key. It doubles once 7/8 full: a slot compares
+// keys before it touches an entry, and four slots share a cache line, so the longer probe
+// runs of a fuller table cost little beside the memory that half-empty tables would take
+// (at 200,000 sections, 4 MB instead of 8).
 template <typename E> struct name_table_t {
     struct slot_t {
         uint64_t key;
@@ -136,12 +149,12 @@ typename name_table_t<E>::slot_t* table_slot(const name_table_t<E>& table, uint6
     }
 }
 
-// Fills the empty slot that table_slot gave for `key`, doubling the table when half full.
+// Fills the empty slot that table_slot gave for `key`, doubling the table when 7/8 full.
 template <typename E> void table_fill(name_table_t<E>& table, typename name_table_t<E>::slot_t* slot,
                                       uint64_t key, E entry) {
     slot->key = key;
     slot->entry = entry;
-    if (++table.used * 2 <= table.mask + 1) return;
+    if (++table.used * 8 <= (table.mask + 1) * 7) return;
     name_table_t<E> grown;
     table_init(grown, (table.mask + 1) * 2);
     for (size_t i = 0; i <= table.mask; ++i) {
@@ -319,7 +332,7 @@ void ltx_destroy_line(ltx_line_t* line) {
 }
 
 ltx_sect_t* ltx_create_sect(const char* name) {
-    ltx_sect_t* sect = alloc_record<ltx_sect_t>();
+    ltx_sect_t* sect = &alloc_record<sect_block_t>()->sect;
     sect->name = ltx_copy_text(name, std::strlen(name));
     return sect;
 }
@@ -344,7 +357,7 @@ void ltx_destroy_sect(ltx_sect_t* sect) {
     std::free(sect->name);
     for (ltx_parent_t* p = sect->parents; p;) {
         ltx_parent_t* next = p->next;
-        std::free(p);
+        if (p != first_parent_of(sect)) std::free(p);
         p = next;
     }
     if (sect->ordered_lines) {
@@ -422,7 +435,7 @@ ltx_sect_t* ltx_find_sect(ltx_data_t* data, const char* name) {
 void ltx_inherit_lines(ltx_sect_t* child, ltx_sect_t* parent) {
     ltx_parent_t** tail = &child->parents;
     while (*tail) tail = &(*tail)->next;
-    *tail = alloc_record<ltx_parent_t>();
+    *tail = child->parents ? alloc_record<ltx_parent_t>() : first_parent_of(child);
     (*tail)->sect = parent;
 
     if (child->line_count == 0 && !child->ordered_lines && placed_by_order(parent)) {
