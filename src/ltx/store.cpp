@@ -33,8 +33,9 @@ namespace {
 template <typename T> T* alloc_record() { return static_cast<T*>(ltx_alloc(1, sizeof(T))); }
 
 // A section's record with room for its first parent entry: most sections have one parent,
-// and the allocator's rounding of the record leaves room for it, so that entry costs no
-// allocation of its own. Every section is made by ltx_create_sect in such a block.
+// whose entry then costs no allocation of its own (and allocators that round blocks to
+// size classes, such as 304 bytes up to 320, give the room for nothing). Every section is
+// made by ltx_create_sect in such a block.
 struct sect_block_t {
     ltx_sect_t sect;
     ltx_parent_t first_parent;
