@@ -8,9 +8,9 @@
 // entries (not the parents), every line in its buckets, its `ordered_lines` array and its
 // `line_index`. The database also owns its `sect_index`. Both indexes are built and kept
 // by the store functions alone and released with their owner.
-// A line with `inherited` 0 owns its name and value; a line with `inherited` 1 owns
-// neither and shares them with lines of other sections, which stay alive until
-// ltx_clear_data releases the whole database. Nothing here is thread-safe.
+// A line with `inherited` 0 owns its name and value, one block that starts at `name`; a
+// line with `inherited` 1 owns neither and shares them with lines of other sections, which
+// stay alive until ltx_clear_data releases the whole database. Nothing here is thread-safe.
 //
 // Every record is zero-filled when made; running out of memory ends the program (Memory).
 #pragma once
@@ -135,9 +135,10 @@ ltx_line_t* ltx_create_line(const char* name, uint16_t name_len, const char* val
 ltx_line_t* ltx_create_inherited_line(ltx_line_t* line);
 
 // Replaces the value of `line` with a copy of value_len bytes of `value` (no value when
-// null or 0). An inherited line first gets its own copy of its name and stops sharing.
-// The line keeps its order and place. In a section that is already complete, other
-// sections may share the old value, so it is kept alive until the section is destroyed.
+// null or 0). The line gets a new block with a copy of its name and the new value; an
+// inherited line stops sharing. The line keeps its order and place. In a section that is
+// already complete, other sections may share the old texts, so they are kept alive until
+// the section is destroyed.
 void ltx_override_line(ltx_line_t* line, const char* value, uint16_t value_len);
 
 // Releases a line: its texts when it owns them, then the record.

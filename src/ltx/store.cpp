@@ -32,6 +32,17 @@ namespace {
 
 template <typename T> T* alloc_record() { return static_cast<T*>(ltx_alloc(1, sizeof(T))); }
 
+// A section's record with room for its first parent entry: most sections have one parent,
+// whose entry then costs no allocation of its own (and allocators that round blocks to
+// size classes, such as 304 bytes up to 320, give the room for nothing). Every section is
+// made by ltx_create_sect in such a block.
+struct sect_block_t {
+    ltx_sect_t sect;
+    ltx_parent_t first_parent;
+};
+
+ltx_parent_t* first_parent_of(ltx_sect_t* sect) { return &reinterpret_cast<sect_block_t*>(sect)->first_parent; }
+
 // Number of entries of a completed section's ordered array before its null end:
 // line_count lines and then the records that keep replaced texts alive.
 size_t ordered_size(const ltx_sect_t* sect) {
@@ -51,12 +62,32 @@ void ordered_insert(ltx_sect_t* sect, size_t index, ltx_line_t* entry) {
     sect->ordered_lines = grown;
 }
 
-// Keeps a value text that lines of other sections may share until `sect` is destroyed,
-// in a record of its own at the end of the ordered array.
-void retire_value(ltx_sect_t* sect, char* value) {
+// Keeps the texts of a line that lines of other sections may share until `sect` is
+// destroyed, in a record of its own at the end of the ordered array.
+void retire_texts(ltx_sect_t* sect, char* texts) {
     ltx_line_t* keeper = alloc_record<ltx_line_t>();
-    keeper->value = value;
+    keeper->name = texts;
     ordered_insert(sect, ordered_size(sect), keeper);
+}
+
+// The texts of a line of its own: the name, a NUL, then the value and a NUL when there is
+// one, in one block that starts at the name, so that a line costs one allocation for
+// both and the allocator rounds up once. Sets the line's texts and lengths.
+void own_texts(ltx_line_t* line, const char* name, uint16_t name_len, const char* value,
+               uint16_t value_len) {
+    if (!value) value_len = 0;
+    const size_t bytes = name_len + 1u + (value_len ? value_len + 1u : 0u);
+    auto* block = static_cast<char*>(ltx_grow(nullptr, bytes));
+    std::memcpy(block, name, name_len);
+    block[name_len] = '\0';
+    line->name = block;
+    line->name_len = name_len;
+    line->value = nullptr;
+    line->value_len = value_len;
+    if (!value_len) return;
+    line->value = block + name_len + 1;
+    std::memcpy(line->value, value, value_len);
+    line->value[value_len] = '\0';
 }
 
 // Stores each line of the section at ordered[order - 1]. False when the orders are not
@@ -89,7 +120,10 @@ uint64_t name_key(const char* name, int32_t len) {
     return key;
 }
 
-// An open-addressing table of entries by key, at most half full so that probes stay short.
+// An open-addressing table of entries by key. It doubles once 7/8 full: a slot compares
+// keys before it touches an entry, and four slots share a cache line, so the longer probe
+// runs of a fuller table cost little beside the memory that half-empty tables would take
+// (at 200,000 sections, 4 MB instead of 8).
 template <typename E> struct name_table_t {
     struct slot_t {
         uint64_t key;
@@ -116,12 +150,12 @@ typename name_table_t<E>::slot_t* table_slot(const name_table_t<E>& table, uint6
     }
 }
 
-// Fills the empty slot that table_slot gave for `key`, doubling the table when half full.
+// Fills the empty slot that table_slot gave for `key`, doubling the table when 7/8 full.
 template <typename E> void table_fill(name_table_t<E>& table, typename name_table_t<E>::slot_t* slot,
                                       uint64_t key, E entry) {
     slot->key = key;
     slot->entry = entry;
-    if (++table.used * 2 <= table.mask + 1) return;
+    if (++table.used * 8 <= (table.mask + 1) * 7) return;
     name_table_t<E> grown;
     table_init(grown, (table.mask + 1) * 2);
     for (size_t i = 0; i <= table.mask; ++i) {
@@ -266,10 +300,7 @@ int ltx_cmp_sect(const void* a, const void* b) {
 ltx_line_t* ltx_create_line(const char* name, uint16_t name_len, const char* value,
                             uint16_t value_len) {
     ltx_line_t* line = alloc_record<ltx_line_t>();
-    line->name_len = name_len;
-    line->value_len = value_len;
-    line->name = ltx_copy_text(name, name_len);
-    if (value && value_len) line->value = ltx_copy_text(value, value_len);
+    own_texts(line, name, name_len, value, value_len);
     return line;
 }
 
@@ -285,30 +316,24 @@ ltx_line_t* ltx_create_inherited_line(ltx_line_t* line) {
 }
 
 void ltx_override_line(ltx_line_t* line, const char* value, uint16_t value_len) {
-    if (line->inherited) {
-        line->inherited = 0;
-        line->name = ltx_copy_text(line->name, line->name_len);
-    } else if (line->value) {
-        // Once its section is complete, sections inheriting from it may share the text.
-        if (line->sect && line->sect->ordered_lines)
-            retire_value(line->sect, line->value);
-        else
-            std::free(line->value);
-    }
-    line->value_len = value_len;
-    line->value = (value && value_len) ? ltx_copy_text(value, value_len) : nullptr;
+    char* old = line->inherited ? nullptr : line->name;
+    line->inherited = 0;
+    own_texts(line, line->name, line->name_len, value, value_len);
+    if (!old) return;
+    // Once its section is complete, sections inheriting from it may share the texts.
+    if (line->sect && line->sect->ordered_lines)
+        retire_texts(line->sect, old);
+    else
+        std::free(old);
 }
 
 void ltx_destroy_line(ltx_line_t* line) {
-    if (!line->inherited) {
-        std::free(line->name);
-        std::free(line->value);
-    }
+    if (!line->inherited) std::free(line->name); // the value is in the same block
     std::free(line);
 }
 
 ltx_sect_t* ltx_create_sect(const char* name) {
-    ltx_sect_t* sect = alloc_record<ltx_sect_t>();
+    ltx_sect_t* sect = &alloc_record<sect_block_t>()->sect;
     sect->name = ltx_copy_text(name, std::strlen(name));
     return sect;
 }
@@ -333,7 +358,7 @@ void ltx_destroy_sect(ltx_sect_t* sect) {
     std::free(sect->name);
     for (ltx_parent_t* p = sect->parents; p;) {
         ltx_parent_t* next = p->next;
-        std::free(p);
+        if (p != first_parent_of(sect)) std::free(p);
         p = next;
     }
     if (sect->ordered_lines) {
@@ -411,7 +436,7 @@ ltx_sect_t* ltx_find_sect(ltx_data_t* data, const char* name) {
 void ltx_inherit_lines(ltx_sect_t* child, ltx_sect_t* parent) {
     ltx_parent_t** tail = &child->parents;
     while (*tail) tail = &(*tail)->next;
-    *tail = alloc_record<ltx_parent_t>();
+    *tail = child->parents ? alloc_record<ltx_parent_t>() : first_parent_of(child);
     (*tail)->sect = parent;
 
     if (child->line_count == 0 && !child->ordered_lines && placed_by_order(parent)) {
