@@ -145,7 +145,8 @@ void ltx_override_line(ltx_line_t* line, const char* value, uint16_t value_len);
 void ltx_destroy_line(ltx_line_t* line);
 
 // A new empty section with its own copy of `name`. It is the caller's until
-// ltx_insert_sect accepts it.
+// ltx_insert_sect accepts it. Sections come from here only: the record's block also holds
+// the section's first parent entry.
 ltx_sect_t* ltx_create_sect(const char* name);
 
 // Builds `ordered_lines`. Called once per section: at insertion, or for GLOBAL by
