@@ -313,14 +313,23 @@ tool_run_t run_program(const scratch_t& scratch, const fs::path& program,
     PROCESS_INFORMATION child{};
     const std::wstring tool = program.wstring();
     const std::wstring folder = scratch.dir.wstring();
-    if (out != INVALID_HANDLE_VALUE && err != INVALID_HANDLE_VALUE &&
-        CreateProcessW(tool.c_str(), command_line.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                       folder.c_str(), &startup, &child)) {
+    // Under Wine, starting a process now and then fails with ERROR_INTERNAL_ERROR while
+    // many start at once; the program has not run then, so starting it again is safe.
+    bool started = false;
+    for (int attempt = 0; !started && attempt < 5; ++attempt) {
+        if (attempt > 0) Sleep(200);
+        started = out != INVALID_HANDLE_VALUE && err != INVALID_HANDLE_VALUE &&
+                  CreateProcessW(tool.c_str(), command_line.data(), nullptr, nullptr, TRUE, 0,
+                                 nullptr, folder.c_str(), &startup, &child);
+    }
+    if (!started) ADD_FAILURE() << "the program did not start: error " << GetLastError();
+    if (started) {
         WaitForSingleObject(child.hProcess, INFINITE);
         DWORD code = 0;
         GetExitCodeProcess(child.hProcess, &code);
         // Exception codes (0xC0000005 and the like) mean the tool did not exit by itself.
         run.status = code >= 0xC0000000u ? -1 : static_cast<int>(code);
+        if (run.status == -1) ADD_FAILURE() << "the program ended with exception 0x" << std::hex << code;
         CloseHandle(child.hThread);
         CloseHandle(child.hProcess);
     }
