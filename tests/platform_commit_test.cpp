@@ -121,8 +121,8 @@ TEST(temporary_files, are_new_files_beside_the_file_that_no_ltx_wildcard_matches
     EXPECT_EQ(plat_expand_arg(dir.path + "/*.ltx"), std::vector<std::string>{file});
 #endif
     EXPECT_EQ(plat_sync_files({first, second}), 2u);
-    plat_remove_temp(first.c_str());
-    plat_remove_temp(second.c_str());
+    plat_remove(first.c_str());
+    plat_remove(second.c_str());
     EXPECT_FALSE(fs::exists(first) || fs::exists(second));
 }
 

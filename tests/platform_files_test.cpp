@@ -38,33 +38,6 @@ struct working_dir_t {
     }
 };
 
-TEST(plat_rename_noreplace, moves_a_file_to_a_free_name) {
-    working_dir_t wd;
-    wd.write("a.ltx", "data");
-    ASSERT_EQ(plat_rename_noreplace("a.ltx", "a.ltx.bak"), 0);
-    EXPECT_FALSE(fs::exists("a.ltx"));
-    EXPECT_EQ(wd.read("a.ltx.bak"), "data");
-}
-
-TEST(plat_rename_noreplace, refuses_an_existing_target_and_changes_neither_file) {
-    working_dir_t wd;
-    wd.write("a.ltx", "new");
-    wd.write("a.ltx.bak", "old");
-    errno = 0;
-    EXPECT_EQ(plat_rename_noreplace("a.ltx", "a.ltx.bak"), -1);
-    EXPECT_EQ(errno, EEXIST);
-    EXPECT_EQ(wd.read("a.ltx"), "new");
-    EXPECT_EQ(wd.read("a.ltx.bak"), "old");
-}
-
-TEST(plat_rename_noreplace, reports_a_missing_source) {
-    working_dir_t wd;
-    errno = 0;
-    EXPECT_EQ(plat_rename_noreplace("none.ltx", "none.ltx.bak"), -1);
-    EXPECT_EQ(errno, ENOENT);
-    EXPECT_FALSE(fs::exists("none.ltx.bak"));
-}
-
 TEST(plat_expand_args, expands_star_and_question_mark_only) {
     working_dir_t wd;
     for (const char* name : {"b.ltx", "a.ltx", "ab.ltx", "[x].ltx", "c.txt", "sub/d.ltx"})
@@ -74,21 +47,19 @@ TEST(plat_expand_args, expands_star_and_question_mark_only) {
         std::vector<std::string> expanded;
     };
     const row_t rows[] = {
-        {{"tool", "*.ltx"}, {"tool", "[x].ltx", "a.ltx", "ab.ltx", "b.ltx"}},
-        {{"tool", "?.ltx"}, {"tool", "a.ltx", "b.ltx"}},
-        {{"tool", "a?.ltx"}, {"tool", "ab.ltx"}}, // '?' is exactly one character
-        {{"tool", "*b.*"}, {"tool", "ab.ltx", "b.ltx"}},
-        {{"tool", "sub/*"}, {"tool", "sub/d.ltx"}},
-        {{"tool", "[x]*"}, {"tool", "[x].ltx"}},      // brackets are literal
-        {{"tool", "[ab].ltx"}, {"tool", "[ab].ltx"}}, // no wildcard: unchanged
-        {{"tool", "*.none"}, {"tool", "*.none"}},     // no match: unchanged
-        {{"*", "c.*", "a.ltx"}, {"*", "c.txt", "a.ltx"}}, // argv[0] stays as it is
+        {{"*.ltx"}, {"[x].ltx", "a.ltx", "ab.ltx", "b.ltx"}},
+        {{"?.ltx"}, {"a.ltx", "b.ltx"}},
+        {{"a?.ltx"}, {"ab.ltx"}}, // '?' is exactly one character
+        {{"*b.*"}, {"ab.ltx", "b.ltx"}},
+        {{"sub/*"}, {"sub/d.ltx"}},
+        {{"[x]*"}, {"[x].ltx"}},      // brackets are literal
+        {{"[ab].ltx"}, {"[ab].ltx"}}, // no wildcard: unchanged
+        {{"*.none"}, {"*.none"}},     // no match: unchanged
+        {{"c.*", "a.ltx"}, {"c.txt", "a.ltx"}}, // each argument in its place
     };
     for (const row_t& row : rows) {
-        SCOPED_TRACE(row.args[1]);
-        std::vector<char*> argv;
-        for (const std::string& arg : row.args) argv.push_back(const_cast<char*>(arg.c_str()));
-        EXPECT_EQ(plat_expand_args(static_cast<int>(argv.size()), argv.data()), row.expanded);
+        SCOPED_TRACE(row.args[0]);
+        EXPECT_EQ(plat_expand_args(row.args), row.expanded);
     }
 }
 

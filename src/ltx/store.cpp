@@ -188,6 +188,13 @@ struct ltx_line_index_t {
 
 namespace {
 
+// Releases a section or line index; nothing for null.
+template <typename I> void destroy_index(I* index) {
+    if (!index) return;
+    std::free(index->names.slots);
+    std::free(index);
+}
+
 uint64_t sect_key(const char* name) { return name_key(name, static_cast<int32_t>(std::strlen(name))); }
 
 auto sect_named(const char* name) {
@@ -373,10 +380,7 @@ void ltx_destroy_sect(ltx_sect_t* sect) {
                 line = next;
             }
     }
-    if (sect->line_index) {
-        std::free(sect->line_index->names.slots);
-        std::free(sect->line_index);
-    }
+    destroy_index(sect->line_index);
     std::free(sect);
 }
 
@@ -498,9 +502,6 @@ void ltx_clear_data(ltx_data_t* data) {
         std::free(file);
         file = next;
     }
-    if (data->sect_index) {
-        std::free(data->sect_index->names.slots);
-        std::free(data->sect_index);
-    }
+    destroy_index(data->sect_index);
     std::memset(data, 0, sizeof *data);
 }

@@ -17,16 +17,6 @@ constexpr int FOUND = 0;
 constexpr int NOT_THERE = 1;
 constexpr int TROUBLE = 2;
 
-// The file arguments with their wildcards expanded, as ammo_adjust expands its own.
-std::vector<std::string> expand_files(const std::vector<std::string>& files) {
-    std::vector<std::string> expanded;
-    for (const std::string& file : files) {
-        const std::vector<std::string> names = plat_expand_arg(file);
-        expanded.insert(expanded.end(), names.begin(), names.end());
-    }
-    return expanded;
-}
-
 void print(const std::string& text) {
     std::fwrite(text.data(), 1, text.size(), stdout);
 }
@@ -103,7 +93,7 @@ int main(int argc, char** argv) {
         ltx_data_t* data;
         ~clear_at_exit_t() { ltx_clear_data(data); }
     } clear_at_exit{&data};
-    if (!load_files(&data, expand_files(line.files)))
+    if (!load_files(&data, plat_expand_args(line.files)))
         return TROUBLE;
     return answer(line, &data);
 }

@@ -119,12 +119,23 @@ BOOL WINAPI note_interruption(DWORD event) {
 
 #else
 
+plat_file_id_t id_of(const struct stat& st) {
+    return {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino)};
+}
+
 int identify_fd(int fd, plat_file_id_t* id) {
     struct stat st;
     if (fstat(fd, &st) != 0) return -1;
-    id->device = static_cast<unsigned long long>(st.st_dev);
-    id->index = static_cast<unsigned long long>(st.st_ino);
+    *id = id_of(st);
     return 0;
+}
+
+// The name's own identity (a symbolic link is not followed); false when it is not there.
+bool identify(const char* path, plat_file_id_t* id) {
+    struct stat st;
+    if (lstat(path, &st) != 0) return false;
+    *id = id_of(st);
+    return true;
 }
 
 // Whether a failed link(2) means that the file system has no hard links.
@@ -184,12 +195,7 @@ int plat_make_backup(const char* path, const char* backup, plat_file_id_t* id) {
     return -1;
 #else
     if (link(path, backup) != 0) return means_no_links(errno) ? plat_copy_new(path, backup, id) : -1;
-    struct stat st;
-    if (lstat(backup, &st) == 0) {
-        id->device = static_cast<unsigned long long>(st.st_dev);
-        id->index = static_cast<unsigned long long>(st.st_ino);
-        return 0;
-    }
+    if (identify(backup, id)) return 0;
     const int saved = errno;
     unlink(backup);
     errno = saved;
@@ -244,8 +250,8 @@ int plat_copy_new(const char* path, const char* backup, plat_file_id_t* id) {
 
 void plat_remove_made(const char* name, const plat_file_id_t& id) {
     plat_file_id_t now;
-#ifdef _WIN32
     if (!identify(name, &now) || now.device != id.device || now.index != id.index) return;
+#ifdef _WIN32
     const std::wstring wide = plat_wide_path(name);
     const DWORD attributes = GetFileAttributesW(wide.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_READONLY)) {
@@ -262,11 +268,7 @@ void plat_remove_made(const char* name, const plat_file_id_t& id) {
         CloseHandle(file);
     }
 #else
-    struct stat st;
-    if (lstat(name, &st) != 0) return;
-    now.device = static_cast<unsigned long long>(st.st_dev);
-    now.index = static_cast<unsigned long long>(st.st_ino);
-    if (now.device == id.device && now.index == id.index) unlink(name);
+    unlink(name);
 #endif
 }
 
@@ -321,14 +323,6 @@ FILE* plat_create_temp(const char* path, std::string* temp) {
     }
     errno = EEXIST;
     return nullptr;
-#endif
-}
-
-void plat_remove_temp(const char* temp) {
-#ifdef _WIN32
-    DeleteFileW(plat_wide_path(temp).c_str());
-#else
-    unlink(temp);
 #endif
 }
 
@@ -429,15 +423,6 @@ void plat_catch_interrupts() {
 }
 
 bool plat_interrupted() { return interruption_noted != 0; }
-
-bool plat_path_exists(const char* path) {
-#ifdef _WIN32
-    return GetFileAttributesW(plat_wide_path(path).c_str()) != INVALID_FILE_ATTRIBUTES;
-#else
-    struct stat st;
-    return lstat(path, &st) == 0;
-#endif
-}
 
 FILE* plat_open_sink() {
 #ifdef _WIN32

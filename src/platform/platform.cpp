@@ -22,10 +22,8 @@
 #include <stdlib.h>
 #else
 #include <dirent.h>
-#include <fcntl.h>
 #include <glob.h>
 #include <sys/stat.h>
-#include <unistd.h>
 #endif
 
 namespace {
@@ -38,15 +36,10 @@ bool has_wildcard(const char* text) { return std::strpbrk(text, "*?") != nullptr
 
 #ifndef _WIN32
 
-bool path_exists(const std::string& path) {
-    struct stat st;
-    return lstat(path.c_str(), &st) == 0;
-}
-
 // The entry of `folder` that `name` means: an exact match, else the first entry in byte
 // order that equals it ignoring ASCII case, else `name` itself.
 std::string match_entry(const std::string& folder, const std::string& name) {
-    if (path_exists(folder + name)) return name;
+    if (plat_path_exists((folder + name).c_str())) return name;
     DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
     if (!dir) return name;
     std::string best;
@@ -163,6 +156,15 @@ FILE* plat_fopen(const char* path, const char* mode) {
 #endif
 }
 
+bool plat_path_exists(const char* path) {
+#ifdef _WIN32
+    return GetFileAttributesW(plat_wide_path(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+#else
+    struct stat st;
+    return lstat(path, &st) == 0;
+#endif
+}
+
 int plat_remove(const char* path) {
 #ifdef _WIN32
     return _wremove(plat_wide_path(path).c_str()) == 0 ? 0 : -1;
@@ -204,35 +206,6 @@ int plat_strcmpi(const char* a, const char* b) {
 #endif
 }
 
-int plat_rename_noreplace(const char* from, const char* to) {
-#ifdef _WIN32
-    // The Windows runtime's rename already refuses an existing target.
-    return _wrename(plat_wide_path(from).c_str(), plat_wide_path(to).c_str()) == 0 ? 0 : -1;
-#else
-#ifdef RENAME_NOREPLACE
-    if (renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return 0;
-    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return -1;
-#endif
-    // The file system lacks an atomic no-replace rename: a hard link refuses an existing
-    // target just as well.
-    if (link(from, to) == 0) {
-        if (unlink(from) == 0) return 0;
-        const int saved = errno;
-        unlink(to);
-        errno = saved;
-        return -1;
-    }
-    if (errno == EEXIST || errno == ENOENT || errno == EACCES || errno == ENAMETOOLONG)
-        return -1;
-    // No hard links here either: check for the target, then rename.
-    if (path_exists(to)) {
-        errno = EEXIST;
-        return -1;
-    }
-    return std::rename(from, to) == 0 ? 0 : -1;
-#endif
-}
-
 std::vector<std::string> plat_expand_arg(const std::string& arg) {
 #ifdef _WIN32
     const size_t name_at = arg.find_last_of("\\/:") + 1; // npos + 1 == 0
@@ -256,17 +229,13 @@ std::vector<std::string> plat_expand_arg(const std::string& arg) {
     return {arg};
 }
 
-std::vector<std::string> plat_expand_args(int argc, char** argv) {
-    std::vector<std::string> args;
-    for (int i = 0; i < argc; ++i) {
-        if (i == 0) {
-            args.emplace_back(argv[0]);
-            continue;
-        }
-        const std::vector<std::string> names = plat_expand_arg(argv[i]);
-        args.insert(args.end(), names.begin(), names.end());
+std::vector<std::string> plat_expand_args(const std::vector<std::string>& args) {
+    std::vector<std::string> names;
+    for (const std::string& arg : args) {
+        const std::vector<std::string> found = plat_expand_arg(arg);
+        names.insert(names.end(), found.begin(), found.end());
     }
-    return args;
+    return names;
 }
 
 std::string plat_local_path(const char* path) {
@@ -286,7 +255,7 @@ std::string plat_local_path(const char* path) {
 #else
     std::string written(path);
     std::replace(written.begin(), written.end(), '\\', '/');
-    if (written.empty() || path_exists(written)) return written;
+    if (written.empty() || plat_path_exists(written.c_str())) return written;
     std::string resolved;
     size_t start = 0;
     if (written[0] == '/') {

@@ -25,6 +25,9 @@ FILE* plat_fopen(const char* path, const char* mode);
 // remove of the file `path`: 0 on success, -1 with errno set.
 int plat_remove(const char* path);
 
+// Whether anything exists under `path` (a symbolic link counts as itself).
+bool plat_path_exists(const char* path);
+
 // The four parts of a path, split the way the Windows runtime's _splitpath splits it in
 // a single-byte code page (every byte from 0x80 on is part of a name):
 //   drive  "C:" when the second character is ':', else empty
@@ -44,13 +47,8 @@ plat_path_parts_t plat_split_path(const char* path);
 // every other byte must match. Returns <0, 0 or >0 like strcmp. Never uses the locale.
 int plat_strcmpi(const char* a, const char* b);
 
-// Renames `from` to `to` but never replaces an existing `to`. Returns 0 on success;
-// -1 with errno set on failure (EEXIST when `to` exists), leaving both names as they were.
-int plat_rename_noreplace(const char* from, const char* to);
-
-// Expands the wildcard characters '*' (any run of characters) and '?' (exactly one) in
-// each argument after argv[0] by plat_expand_arg.
-std::vector<std::string> plat_expand_args(int argc, char** argv);
+// The arguments with their wildcards expanded, each by plat_expand_arg, in order.
+std::vector<std::string> plat_expand_args(const std::vector<std::string>& args);
 
 // The names of the files that the argument `arg` matches, sorted bytewise; `arg` itself
 // when it has no wildcard or matches nothing. Every character but '*' and '?' is literal.
@@ -124,9 +122,6 @@ void plat_remove_made(const char* name, const plat_file_id_t& id);
 // failure, when no file was left. The caller closes the stream with fclose.
 FILE* plat_create_temp(const char* path, std::string* temp);
 
-// Removes a temporary file that plat_create_temp made, its stream closed.
-void plat_remove_temp(const char* temp);
-
 // Forces the bytes of each closed file named in `paths` to the disk, all at once where
 // the system allows. Returns the index of the first file that failed, with errno set;
 // paths.size() when all succeeded.
@@ -152,9 +147,6 @@ void plat_catch_interrupts();
 
 // Whether an interruption was noted since plat_catch_interrupts.
 bool plat_interrupted();
-
-// Whether anything exists under `path`.
-bool plat_path_exists(const char* path);
 
 // A stream for writing that discards everything written to it and creates no file.
 FILE* plat_open_sink();

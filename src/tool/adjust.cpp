@@ -316,7 +316,7 @@ struct pending_t {
 // Undoes what this run did for a file not put in place: its temporary file and the
 // backup go, so that the folder stands as before.
 void discard(const pending_t& file) {
-    if (!file.temp.empty()) plat_remove_temp(file.temp.c_str());
+    if (!file.temp.empty()) plat_remove(file.temp.c_str());
     plat_remove_made(file.backup.c_str(), file.backup_id);
 }
 

@@ -35,16 +35,6 @@ void print_help(const std::string& argv0, const std::string& config) {
                 config.c_str());
 }
 
-// Each argument's wildcard expansion, in order.
-std::vector<std::string> expand(const std::vector<std::string>& patterns) {
-    std::vector<std::string> names;
-    for (const std::string& pattern : patterns) {
-        const std::vector<std::string> found = plat_expand_arg(pattern);
-        names.insert(names.end(), found.begin(), found.end());
-    }
-    return names;
-}
-
 bool load(ltx_data_t* data, const std::string& path) {
     if (ltx_load_file(data, path.c_str()) == 0) return true;
     std::printf("Error loading %s\n", path.c_str());
@@ -83,7 +73,7 @@ int run(const std::vector<std::string>& args) {
         std::printf("ammo_adjust %s\n", AMMO_VERSION);
         return 0;
     }
-    const std::vector<std::string> files = expand(options.files);
+    const std::vector<std::string> files = plat_expand_args(options.files);
     if (files.empty()) {
         print_usage(argv0);
         return 1;
@@ -100,7 +90,7 @@ int run(const std::vector<std::string>& args) {
 #endif
         }
     } clear_at_exit{&data};
-    if (!load_all(&data, config, expand(options.contexts), files)) return 1;
+    if (!load_all(&data, config, plat_expand_args(options.contexts), files)) return 1;
     ltx_complete_data(&data);
     return options.dry_run ? preview_files(files, &data) : modify_files(files, &data);
 }
