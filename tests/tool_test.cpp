@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #ifdef _WIN32
 #ifndef NOMINMAX
@@ -658,6 +659,71 @@ TEST(tool_paths, a_path_of_about_400_characters_is_loaded_backed_up_and_rewritte
         EXPECT_EQ(scratch.read(folder + "w.ltx"), as_written(INCLUDING_AFTER));
         EXPECT_EQ(scratch.read(folder + "w.ltx.bak"), INCLUDING);
         EXPECT_EQ(scratch.read(folder + "base.ltx"), INCLUDED);
+    }
+}
+
+// Files of thousands of sections, each section's change reported in file order and in
+// its place in the file, however the work on them is divided.
+struct large_file_t {
+    std::string before, after, out;
+};
+
+large_file_t large_file(const std::string& name, int sections) {
+    large_file_t file;
+    file.before = "; " + name + ": a long file\n";
+    file.after = file.before;
+    file.out = "Modifying " + name + "\n";
+    for (int i = 0; i < sections; ++i) {
+        const std::string id = name + "_" + std::to_string(i);
+        if (i % 3 == 0) { // an item: copied as it is
+            const std::string text = "[item_" + id + "]\nclass = ITEM\nk_hit = 7\n; item " + id + "\n\n";
+            file.before += text;
+            file.after += text;
+        } else if (i % 7 == 1) { // a value that is no number
+            const std::string text = "[ammo_" + id + "]\nk_hit = x" + std::to_string(i) + "\n";
+            file.before += text;
+            file.after += text;
+            file.out += "WARNING: k_hit in section [ammo_" + id + "] is not a number\n";
+        } else {
+            const std::string head = "[ammo_" + id + "]\nclass = AMMO\n";
+            file.before += head + "k_hit = " + std::to_string(i) + "\n";
+            char value[64];
+            std::snprintf(value, sizeof value, "%d.0000", i);
+            char scaled[64];
+            std::snprintf(scaled, sizeof scaled, "%.4f", i * 1.5);
+            file.after += head + "k_hit = " + scaled + "\nold_k_hit       = " + value + "\n";
+            file.out += "Changing [ammo_" + id + "]->k_hit from " + value + " to " + scaled + "\n";
+        }
+    }
+    return file;
+}
+
+TEST(large_files, report_every_change_in_file_order_and_keep_every_other_byte) {
+    const large_file_t files[] = {large_file("l1", 6000), large_file("l2", 5), large_file("l3", 3000)};
+    for (const bool dry_run : {false, true}) {
+        SCOPED_TRACE(dry_run ? "--dry-run" : "a real run");
+        scratch_t scratch;
+        scratch.write("ammo_adjust.ltx", CONFIG);
+        std::vector<std::string> args;
+        if (dry_run) args.push_back("--dry-run");
+        std::string out;
+        for (const large_file_t& file : files) {
+            const std::string name = "l" + std::to_string(&file - files + 1);
+            scratch.write(name + ".ltx", file.before);
+            args.push_back(name + ".ltx");
+            out += file.out;
+        }
+        if (dry_run) out += "Dry run: no file was changed\n";
+
+        const tool_run_t run = run_tool(scratch, args);
+
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.out, as_written(out));
+        EXPECT_EQ(run.err, "");
+        for (const large_file_t& file : files) {
+            const std::string name = "l" + std::to_string(&file - files + 1) + ".ltx";
+            EXPECT_EQ(scratch.read(name), dry_run ? file.before : as_written(file.after)) << name;
+        }
     }
 }
 
