@@ -2,18 +2,14 @@
 #include "adjust.h"
 
 #include "platform.h"
-#include "workers.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdarg>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <limits>
-#include <memory>
 #include <string>
 
 const key_slot_t key_table[KEY_COUNT] = {
@@ -31,6 +27,11 @@ constexpr int32_t LINES_STEP = 40;
 constexpr size_t STORE_BLOCK = 16384;
 // Values closer than this to base x factor are left as they are.
 constexpr double TOLERANCE = 0.0001;
+
+// The multiplier section, looked up on first use and kept once found. modify_file
+// forgets it before each file, so that it never outlives the database it points into
+// (a caller may clear one database and rewrite the next file from another).
+ltx_sect_t* cfgsect_p = nullptr;
 
 // The result buffer of get_fname.
 std::string fname;
@@ -107,31 +108,9 @@ size_t number_length(const char* p) {
     return static_cast<size_t>(q - p);
 }
 
-// What rendering sections gives: their new bytes, and the messages that report them.
-struct rendered_t {
-    std::string bytes;
-    std::string messages;
-};
-
-// Appends the printf-style message to `messages`.
-void say(std::string& messages, const char* format, ...) {
-    std::va_list args;
-    va_start(args, format);
-    std::va_list again;
-    va_copy(again, args);
-    const int len = std::vsnprintf(nullptr, 0, format, args);
-    va_end(args);
-    if (len > 0) {
-        const size_t at = messages.size();
-        messages.resize(at + static_cast<size_t>(len) + 1);
-        std::vsnprintf(messages.data() + at, static_cast<size_t>(len) + 1, format, again);
-        messages.resize(at + static_cast<size_t>(len));
-    }
-    va_end(again);
-}
-
-void append_lines(const chunk_t* chunk, std::string& bytes) {
-    for (int32_t i = 0; i < chunk->line_count; ++i) bytes.append(chunk->lines[i].text, chunk->lines[i].len);
+void write_lines(const chunk_t* chunk, FILE* out) {
+    for (int32_t i = 0; i < chunk->line_count; ++i)
+        std::fwrite(chunk->lines[i].text, 1, chunk->lines[i].len, out);
 }
 
 // Which sections are scaled: class "AMMO", or no class at all (own or inherited). A
@@ -168,41 +147,40 @@ bool find_key_lines(chunk_t* chunk, key_slot_t (&slots)[KEY_COUNT]) {
 }
 
 // The value of `line` as a number; false, with a warning, when it is none.
-bool line_number(const ltx_line_t* line, const chunk_t* chunk, float* value, std::string& messages) {
+bool line_number(const ltx_line_t* line, const chunk_t* chunk, float* value) {
     if (line->value && read_number(line->value, value)) return true;
-    say(messages, "WARNING: %s in section [%s] is not a number\n", line->name, chunk->sect_name);
+    std::printf("WARNING: %s in section [%s] is not a number\n", line->name, chunk->sect_name);
     return false;
 }
 
 // Scales one key of the chunk. False when the section lacks the key's line, which ends
 // the scaling of this chunk.
-bool scale_key(key_slot_t& slot, chunk_t* chunk, ltx_sect_t* sect, ltx_sect_t* factors,
-               std::string& messages) {
-    const ltx_line_t* factor_line = ltx_find_line(factors, slot.key);
+bool scale_key(key_slot_t& slot, chunk_t* chunk, ltx_sect_t* sect) {
+    const ltx_line_t* factor_line = ltx_find_line(cfgsect_p, slot.key);
     float factor;
     if (!factor_line || !factor_line->value || !read_number(factor_line->value, &factor))
         return true;
     const ltx_line_t* current_line = ltx_find_line(sect, slot.key);
     if (!current_line) {
-        say(messages, "WARNING: %s not found in section [%s]\n", slot.key, chunk->sect_name);
+        std::printf("WARNING: %s not found in section [%s]\n", slot.key, chunk->sect_name);
         return false;
     }
     float current;
-    if (!line_number(current_line, chunk, &current, messages)) return true;
+    if (!line_number(current_line, chunk, &current)) return true;
     const std::string base_name = std::string("old_") + slot.key;
     const ltx_line_t* base_line = ltx_find_line(sect, base_name.c_str());
     float base = current;
-    if (base_line && !line_number(base_line, chunk, &base, messages)) return true;
+    if (base_line && !line_number(base_line, chunk, &base)) return true;
 
     const double value = static_cast<double>(base) * static_cast<double>(factor);
     if (!(std::fabs(value - static_cast<double>(current)) > TOLERANCE)) return true;
     // A base or factor beyond float range reads as infinity; "inf" in a file would be no
     // number to the next run, so the value stays.
     if (!std::isfinite(value)) {
-        say(messages, "WARNING: %s in section [%s] is out of range\n", slot.key, chunk->sect_name);
+        std::printf("WARNING: %s in section [%s] is out of range\n", slot.key, chunk->sect_name);
         return true;
     }
-    say(messages, "Changing [%s]->%s from %s to %s\n", sect->name, slot.key,
+    std::printf("Changing [%s]->%s from %s to %s\n", sect->name, slot.key,
                 format_number(static_cast<double>(current)).c_str(), format_number(value).c_str());
 
     chunk_line_t& line = chunk->lines[slot.line_no];
@@ -222,221 +200,73 @@ bool scale_key(key_slot_t& slot, chunk_t* chunk, ltx_sect_t* sect, ltx_sect_t* f
     return true;
 }
 
-// process_chunk with its messages and bytes added to `rendered`. Reads the database only,
-// so several threads may render at once.
-void render_chunk(chunk_t* chunk, ltx_data_t* data, rendered_t& rendered) {
-    std::string& messages = rendered.messages;
-    key_slot_t slots[KEY_COUNT];
-    std::memcpy(slots, key_table, sizeof slots);
-    ltx_sect_t* sect = ltx_find_sect(data, chunk->sect_name);
-    const scaling_t scaling = sect ? scaling_of(sect) : scaling_t::other_class;
-    if (!sect) {
-        say(messages, "WARNING: can't find section [%s]\n", chunk->sect_name);
-    } else if (scaling == scaling_t::class_unknown) {
-        if (find_key_lines(chunk, slots))
-            say(messages, "WARNING: [%s] left unchanged: it has no class line and inherits from "
-                          "a section that is not loaded\n",
-                chunk->sect_name);
-    } else if (scaling == scaling_t::scaled) {
-        find_key_lines(chunk, slots);
-        if (ltx_sect_t* factors = ltx_find_sect(data, "setting_multipliers")) {
-            for (key_slot_t& slot : slots)
-                if (slot.line_no != 0 && !scale_key(slot, chunk, sect, factors, messages)) break;
-        } else {
-            messages += "ERROR: can't find setting multipliers\n";
-        }
-    }
-    append_lines(chunk, rendered.bytes);
-}
-
-// Where the name of a header line is (leading white space skipped), or false when the
-// line is none: "[" and at least one character other than "]". The name runs to the
-// first "]" or to the end of the line's text, line end included.
-struct name_span_t {
-    size_t at;  // from the start of the line
-    size_t len;
-};
-
-bool header_name(const char* text, name_span_t& name) {
-    const char* p = text;
-    while (ltx_is_space(*p)) ++p;
-    if (p[0] != '[' || p[1] == '\0' || p[1] == ']') return false;
-    const char* start = p + 1;
+// The name of a header line (leading white space skipped), or false when the line is
+// none: "[" and at least one character other than "]". The name runs to the first "]"
+// or to the end of the line's text, line end included.
+bool header_name(const char* text, std::string& name) {
+    while (ltx_is_space(*text)) ++text;
+    if (text[0] != '[' || text[1] == '\0' || text[1] == ']') return false;
+    const char* start = text + 1;
     const char* end = std::strchr(start, ']');
-    name.at = static_cast<size_t>(start - text);
-    name.len = end ? static_cast<size_t>(end - start) : std::strlen(start);
+    name = end ? std::string(start, end) : std::string(start);
     return true;
 }
 
-// A run of a file's pieces that starts at a header and ends before one: whole sections,
-// handed to a worker as one job, and what rendering them gave.
-struct batch_t {
-    struct piece_t {
-        size_t end;          // in `text`
-        bool header;
-        name_span_t name;    // of a header, from the piece's start
-    };
-    std::string text;            // the pieces one after another
-    std::vector<piece_t> pieces;
-    size_t last_header = 0;      // index of the last header piece
-    // Filled by the job: the sections' bytes and messages, and for each section where
-    // both of its own end, so that a failed write stops the output at its section.
-    rendered_t rendered;
-    struct mark_t {
-        size_t messages_end;
-        size_t bytes_end;
-    };
-    std::vector<mark_t> marks;
-    std::atomic<bool> done{false};
-};
-
-// Bytes of pieces that make a job, and jobs under way per worker: enough to keep the
-// workers busy, few enough that the pending output stays small.
-constexpr size_t BATCH_BYTES = 32768;
-// The new file's stream buffer: large writes cost the kernel less per byte.
-constexpr size_t WRITE_BUFFER = 65536;
-constexpr size_t JOBS_PER_WORKER = 3;
-// Threads that render beside the one that reads and writes.
-constexpr unsigned MOST_WORKERS = 8;
-
-// The job of a batch: each section in chunks, rendered in order.
-void render_batch(batch_t& batch, ltx_data_t* data) {
-    chunk_t* chunk = nullptr;
-    auto finish = [&] {
-        render_chunk(chunk, data, batch.rendered);
-        destroy_chunk(chunk);
-        batch.marks.push_back({batch.rendered.messages.size(), batch.rendered.bytes.size()});
-    };
-    size_t start = 0;
-    for (const batch_t::piece_t& piece : batch.pieces) {
-        const char* text = batch.text.data() + start;
-        if (piece.header) {
-            if (chunk) finish();
-            chunk = create_chunk(std::string(text + piece.name.at, piece.name.len).c_str());
-        }
-        add_line_to_chunk(chunk, text, piece.end - start);
-        start = piece.end;
-    }
-    if (chunk) finish();
-}
-
 // The rendering of one file: its lines read from `in`, its new bytes written to `out`.
-// Sections are rendered by the workers, a batch at a time, and their bytes and messages
-// come out in file order, as if each had been rendered where it was read.
 struct rewrite_t {
     const char* in_name;  // the names that messages give the two files
     const char* out_name;
     FILE* in;
     FILE* out;
     ltx_data_t* data;
-    worker_pool_t* pool;
-    std::deque<std::unique_ptr<batch_t>> jobs; // under way, in file order
+    chunk_t* chunk = nullptr;
     int write_error = 0; // errno of the first failed write, 0 while all went well
-    bool wrote = false;  // written to since the last look at the error state
     bool interrupted = false;
 };
 
 // How a file's rewrite ended.
 enum class outcome_t { done, failed, interrupted };
 
+void finish_chunk(rewrite_t& rw) {
+    process_chunk(rw.chunk, rw.data, rw.out);
+    destroy_chunk(rw.chunk);
+    rw.chunk = nullptr;
+}
+
 // Whether the new file has taken every byte so far; keeps the first error.
 bool output_ok(rewrite_t& rw) {
-    // Only writes change the state, and a look at it takes the stream's lock.
-    if (rw.wrote && rw.write_error == 0 && std::ferror(rw.out)) rw.write_error = errno ? errno : EIO;
-    rw.wrote = false;
+    if (rw.write_error == 0 && std::ferror(rw.out)) rw.write_error = errno ? errno : EIO;
     return rw.write_error == 0;
 }
 
-void write_out(rewrite_t& rw, const char* bytes, size_t len) {
-    std::fwrite(bytes, 1, len, rw.out);
-    rw.wrote = true;
-}
-
-// Prints the messages and writes the bytes of a rendered batch, a section at a time, up
-// to the first failed write.
-void emit(rewrite_t& rw, const batch_t& batch) {
-    size_t messages = 0;
-    size_t bytes = 0;
-    for (const batch_t::mark_t& mark : batch.marks) {
-        if (!output_ok(rw)) return;
-        if (mark.messages_end > messages)
-            std::fwrite(batch.rendered.messages.data() + messages, 1, mark.messages_end - messages, stdout);
-        write_out(rw, batch.rendered.bytes.data() + bytes, mark.bytes_end - bytes);
-        messages = mark.messages_end;
-        bytes = mark.bytes_end;
-    }
-}
-
-// Takes back the batches that are rendered, in order: all of them when `all`, else those
-// done and as many more as keep the jobs under way within bounds. Output stops at a
-// failed write; the batches after it are waited for and dropped.
-void take_rendered(rewrite_t& rw, bool all) {
-    const size_t most = JOBS_PER_WORKER * std::max(rw.pool->threads(), 1u);
-    while (!rw.jobs.empty()) {
-        batch_t& front = *rw.jobs.front();
-        if (!all && rw.jobs.size() <= most && !front.done.load(std::memory_order_acquire)) return;
-        rw.pool->wait_for_job(&front.done);
-        emit(rw, front);
-        rw.jobs.pop_front();
-    }
-}
-
-void start_job(rewrite_t& rw, std::unique_ptr<batch_t> batch) {
-    batch_t* job = batch.get();
-    job->rendered.bytes.reserve(job->text.size() + job->text.size() / 4 + 1024);
-    job->rendered.messages.reserve(2048);
-    job->marks.reserve(job->pieces.size());
-    rw.jobs.push_back(std::move(batch));
-    ltx_data_t* data = rw.data;
-    rw.pool->run_job([job, data] { render_batch(*job, data); }, &job->done);
-}
-
 // Streams every line from the old file to the new one, a section at a time, and stops
-// early at an interruption. A section is rendered once the next header is read, or at
-// the end of the file; the section being read when the file ends early is not.
+// early at an interruption.
 void copy_lines(rewrite_t& rw) {
     ltx_reader_t reader;
     ltx_open_reader(&reader, rw.in);
     char buf[LTX_LINE_BUFFER];
-    std::unique_ptr<batch_t> batch; // the pieces since a header, not yet handed out
     for (bool first = true; output_ok(rw); first = false) {
-        take_rendered(rw, false);
-        if (!output_ok(rw)) break;
         if (plat_interrupted()) {
             rw.interrupted = true;
             break;
         }
         const size_t len = ltx_read_piece(&reader, buf);
         if (len == 0) break;
-        const size_t mark = first && len >= 3 && std::memcmp(buf, "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;
-        name_span_t name{};
-        const bool header = header_name(buf + mark, name);
-        if (header) {
-            name.at += mark;
-            if (batch && batch->text.size() >= BATCH_BYTES) start_job(rw, std::move(batch));
-            if (!batch) {
-                batch = std::make_unique<batch_t>();
-                batch->text.reserve(BATCH_BYTES + LTX_LINE_BUFFER);
-            }
-            batch->last_header = batch->pieces.size();
+        const bool mark = first && len >= 3 && std::memcmp(buf, "\xEF\xBB\xBF", 3) == 0;
+        std::string name;
+        if (header_name(buf + (mark ? 3 : 0), name)) {
+            if (rw.chunk) finish_chunk(rw);
+            rw.chunk = create_chunk(name.c_str());
         }
-        if (batch) {
-            batch->text.append(buf, len);
-            batch->pieces.push_back({batch->text.size(), header, name});
-        } else {
-            write_out(rw, buf, len);
-        }
+        if (rw.chunk)
+            add_line_to_chunk(rw.chunk, buf, len);
+        else
+            std::fwrite(buf, 1, len, rw.out);
     }
     ltx_close_reader(&reader);
-    if (batch && output_ok(rw)) {
-        if (rw.interrupted || std::ferror(rw.in)) {
-            // The section being read is cut short: it stays out, with its messages.
-            batch->text.resize(batch->last_header ? batch->pieces[batch->last_header - 1].end : 0);
-            batch->pieces.resize(batch->last_header);
-        }
-        if (!batch->pieces.empty()) start_job(rw, std::move(batch));
-    }
-    take_rendered(rw, true);
+    if (rw.chunk && !rw.interrupted && !std::ferror(rw.in) && output_ok(rw)) finish_chunk(rw);
+    if (rw.chunk) destroy_chunk(rw.chunk);
+    rw.chunk = nullptr;
 }
 
 // Closes both files; done when the old file was read to its end and every byte reached
@@ -461,8 +291,8 @@ outcome_t close_files(rewrite_t& rw) {
 
 // Renders the file from `in` to `out` and closes both.
 outcome_t render_file(const char* in_name, FILE* in, const char* out_name, FILE* out,
-                      ltx_data_t* data, worker_pool_t* pool) {
-    rewrite_t rw{in_name, out_name, in, out, data, pool, {}};
+                      ltx_data_t* data) {
+    rewrite_t rw{in_name, out_name, in, out, data};
     copy_lines(rw);
     return close_files(rw);
 }
@@ -492,7 +322,8 @@ void discard(const pending_t& file) {
 
 // The first half of a rewrite: the backup made, the new bytes rendered from it to a
 // temporary file. Anything else than done leaves the folder as it was.
-outcome_t prepare_file(const char* path, ltx_data_t* data, worker_pool_t* pool, pending_t& file) {
+outcome_t prepare_file(const char* path, ltx_data_t* data, pending_t& file) {
+    cfgsect_p = nullptr;
     if (ends_early(path)) return outcome_t::failed;
     file.path = path;
     file.backup = file.path + ".bak";
@@ -513,8 +344,7 @@ outcome_t prepare_file(const char* path, ltx_data_t* data, worker_pool_t* pool, 
         discard(file);
         return outcome_t::failed;
     }
-    std::setvbuf(out, nullptr, _IOFBF, WRITE_BUFFER);
-    const outcome_t outcome = render_file(file.backup.c_str(), in, path, out, data, pool);
+    const outcome_t outcome = render_file(file.backup.c_str(), in, path, out, data);
     if (outcome != outcome_t::done) discard(file);
     return outcome;
 }
@@ -548,7 +378,8 @@ size_t commit_files(const std::vector<pending_t>& files) {
 }
 
 // Shows what a run would do to one file, from the file itself to a sink.
-outcome_t preview_file(const char* path, ltx_data_t* data, worker_pool_t* pool) {
+outcome_t preview_file(const char* path, ltx_data_t* data) {
+    cfgsect_p = nullptr;
     if (ends_early(path)) return outcome_t::done; // a real run stops here; the preview goes on
     const std::string backup = std::string(path) + ".bak";
     if (plat_path_exists(backup.c_str()))
@@ -564,7 +395,7 @@ outcome_t preview_file(const char* path, ltx_data_t* data, worker_pool_t* pool) 
         std::fclose(in);
         return outcome_t::failed;
     }
-    return render_file(path, in, path, sink, data, pool);
+    return render_file(path, in, path, sink, data);
 }
 
 // `bytes` of room for a line text in the chunk's storage, in a new block when the newest
@@ -637,22 +468,38 @@ char* ptr2_val4_key(char* line, const char* key) {
 }
 
 void process_chunk(chunk_t* chunk, ltx_data_t* data, FILE* out) {
-    rendered_t rendered;
-    render_chunk(chunk, data, rendered);
-    std::fwrite(rendered.messages.data(), 1, rendered.messages.size(), stdout);
-    std::fwrite(rendered.bytes.data(), 1, rendered.bytes.size(), out);
+    key_slot_t slots[KEY_COUNT];
+    std::memcpy(slots, key_table, sizeof slots);
+    ltx_sect_t* sect = ltx_find_sect(data, chunk->sect_name);
+    const scaling_t scaling = sect ? scaling_of(sect) : scaling_t::other_class;
+    if (!sect) {
+        std::printf("WARNING: can't find section [%s]\n", chunk->sect_name);
+    } else if (scaling == scaling_t::class_unknown) {
+        if (find_key_lines(chunk, slots))
+            std::printf("WARNING: [%s] left unchanged: it has no class line and inherits from a "
+                        "section that is not loaded\n",
+                        chunk->sect_name);
+    } else if (scaling == scaling_t::scaled) {
+        find_key_lines(chunk, slots);
+        if (!cfgsect_p) cfgsect_p = ltx_find_sect(data, "setting_multipliers");
+        if (!cfgsect_p) {
+            std::puts("ERROR: can't find setting multipliers");
+        } else {
+            for (key_slot_t& slot : slots)
+                if (slot.line_no != 0 && !scale_key(slot, chunk, sect)) break;
+        }
+    }
+    write_lines(chunk, out);
 }
 
 int modify_file(const char* path, ltx_data_t* data) {
     pending_t file;
-    worker_pool_t pool(spare_processors(MOST_WORKERS));
-    if (prepare_file(path, data, &pool, file) != outcome_t::done) return 1;
+    if (prepare_file(path, data, file) != outcome_t::done) return 1;
     return commit_files({file}) == 1 ? 0 : 1;
 }
 
 int modify_files(const std::vector<std::string>& paths, ltx_data_t* data) {
     plat_catch_interrupts();
-    worker_pool_t pool(spare_processors(MOST_WORKERS));
     std::vector<pending_t> ready;
     outcome_t outcome = outcome_t::done;
     const char* stop = nullptr; // the file the run stops at
@@ -664,7 +511,7 @@ int modify_files(const std::vector<std::string>& paths, ltx_data_t* data) {
         }
         std::printf("Modifying %s\n", get_fname(path.c_str()));
         pending_t file;
-        outcome = prepare_file(path.c_str(), data, &pool, file);
+        outcome = prepare_file(path.c_str(), data, file);
         if (outcome != outcome_t::done) break;
         ready.push_back(file);
     }
@@ -685,11 +532,10 @@ int modify_files(const std::vector<std::string>& paths, ltx_data_t* data) {
 }
 
 int preview_files(const std::vector<std::string>& paths, ltx_data_t* data) {
-    worker_pool_t pool(spare_processors(MOST_WORKERS));
     int result = 0;
     for (const std::string& path : paths) {
         std::printf("Modifying %s\n", get_fname(path.c_str()));
-        if (preview_file(path.c_str(), data, &pool) != outcome_t::done) {
+        if (preview_file(path.c_str(), data) != outcome_t::done) {
             std::printf("Error adjusting %s\n", path.c_str());
             result = 1;
             break;

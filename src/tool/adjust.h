@@ -8,11 +8,7 @@
 // replaces FILE in one step once it is on the disk. Under its own name a file holds
 // its old bytes or its complete new bytes at every moment. All values come from the
 // database loaded before; rewriting never changes it.
-// The sections of a file are rendered on worker threads, a run of them at a time, while
-// the calling thread reads on; that thread alone touches files and prints, so every
-// message, byte and file operation comes in the order of a run on one thread.
-// get_fname keeps its result in static storage; the other functions are called from one
-// thread at a time.
+// Nothing here is reentrant: get_fname and process_chunk keep run-wide static state.
 #pragma once
 
 #include "ltx.h"
@@ -80,7 +76,9 @@ char* ptr2_val4_key(char* line, const char* key);
 // Scales the key lines of the chunk's section as the database holds it, when its class
 // is "AMMO" or it has none, and writes every line of the chunk to `out`. Reports each
 // change: "Changing [ammo_x]->k_hit from 1.2000 to 1.8000". Write errors are left in
-// the stream's error state for the caller. Reads the database only.
+// the stream's error state for the caller. The multiplier section, once found, is kept
+// until the next modify_file call, which forgets it: calls of process_chunk alone must
+// all be given the same database.
 void process_chunk(chunk_t* chunk, ltx_data_t* data, FILE* out);
 
 // Rewrites the file at `path` from the database, keeping the original as path + ".bak",
