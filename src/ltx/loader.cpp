@@ -15,15 +15,6 @@ namespace {
 // Deepest chain of nested includes that is followed.
 constexpr size_t MAX_INCLUDE_DEPTH = 64;
 
-// The bytes at which meaningful text may end: NUL, CR, LF and the first byte of each
-// comment marker. One table look-up per byte passes over everything else.
-constexpr struct eol_bytes_t {
-    bool at[256] = {};
-    constexpr eol_bytes_t() {
-        for (unsigned char c : {'\0', '\r', '\n', ';', '/', '-'}) at[c] = true;
-    }
-} EOL_BYTES;
-
 // State of one call of the loader: one file.
 struct file_load_t {
     ltx_data_t* data;
@@ -105,7 +96,7 @@ void include_file(file_load_t& load, const std::string& name) {
 // The file name of an include directive, or false when `text` is none: "#include", any
 // white space, a quotation mark and at least one character up to the next one or the end.
 bool scan_include(const char* text, std::string& name) {
-    if (std::strncmp(text, "#include", 8) != 0) return false;
+    if (text[0] != '#' || std::strncmp(text, "#include", 8) != 0) return false;
     const char* p = text + 8;
     while (ltx_is_space(*p)) ++p;
     if (*p != '"') return false;
@@ -269,8 +260,10 @@ int ltx_is_comment(const char* text) {
 
 const char* ltx_find_eol(const char* text) {
     const char* p = text;
+    // strcspn passes over the bytes that cannot end the text many at a time; a lone "/" or
+    // "-" begins no comment, and the search goes on after it.
     for (;; ++p) {
-        if (!EOL_BYTES.at[static_cast<unsigned char>(*p)]) continue;
+        p += std::strcspn(p, "\r\n;/-");
         if (*p == '\0' || *p == '\r' || *p == '\n' || ltx_is_comment(p)) break;
     }
     while (p > text && ltx_is_space(p[-1])) --p;

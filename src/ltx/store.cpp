@@ -30,7 +30,13 @@ char* ltx_copy_text(const char* text, size_t len) {
 
 namespace {
 
-template <typename T> T* alloc_record() { return static_cast<T*>(ltx_alloc(1, sizeof(T))); }
+// A zero-filled record. Filled by the compiler's stores rather than calloc's call to
+// memset: records are small and made by the million.
+template <typename T> T* alloc_record() {
+    T* record = static_cast<T*>(ltx_grow(nullptr, sizeof(T)));
+    *record = T{};
+    return record;
+}
 
 // A section's record with room for its first parent entry: most sections have one parent,
 // whose entry then costs no allocation of its own (and allocators that round blocks to

@@ -108,9 +108,12 @@ size_t number_length(const char* p) {
     return static_cast<size_t>(q - p);
 }
 
+// Writes the chunk's lines with one call: a call per line costs more than the copy.
 void write_lines(const chunk_t* chunk, FILE* out) {
-    for (int32_t i = 0; i < chunk->line_count; ++i)
-        std::fwrite(chunk->lines[i].text, 1, chunk->lines[i].len, out);
+    static std::string bytes; // kept from chunk to chunk, so that it seldom grows
+    bytes.clear();
+    for (int32_t i = 0; i < chunk->line_count; ++i) bytes.append(chunk->lines[i].text, chunk->lines[i].len);
+    std::fwrite(bytes.data(), 1, bytes.size(), out);
 }
 
 // Which sections are scaled: class "AMMO", or no class at all (own or inherited). A
