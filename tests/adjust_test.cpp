@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -120,5 +122,23 @@ TEST(format_number, gives_the_text_of_four_decimal_printf) {
         char expected[512];
         std::snprintf(expected, sizeof expected, "%.4f", value);
         EXPECT_EQ(format_number(value), expected) << "%a: " << value;
+    }
+}
+
+// Halves at the fifth decimal, exact (k / 32) or a bit off (k / 20000), with their
+// neighbours, over the range of the fast path and across its upper bound.
+TEST(format_number, rounds_every_half_and_its_neighbours_as_printf_does) {
+    std::vector<double> values;
+    for (int k = 0; k < 20000; ++k) {
+        for (const double base : {k / 32.0, k / 20000.0, (k + 0.5) / 10000.0, k * 12345.6789, 1e11 - k * 0.00005})
+            for (const double value : {base, std::nextafter(base, 0.0), std::nextafter(base, 1e300), -base})
+                values.push_back(value);
+    }
+    size_t failures = 0;
+    for (const double value : values) {
+        char expected[512];
+        std::snprintf(expected, sizeof expected, "%.4f", value);
+        if (format_number(value) != expected && ++failures <= 10)
+            ADD_FAILURE() << "%a: " << value << " gives " << format_number(value) << ", printf " << expected;
     }
 }

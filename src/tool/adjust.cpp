@@ -587,6 +587,29 @@ bool read_number(const char* text, float* value) {
 }
 
 std::string format_number(double value) {
+    // Below 10^11 the product with 10^4 stays under 2^50: its rounding error, exact through
+    // fma, says on which side of a half the exact product lies, and the four decimals come
+    // from integers. Other values, and infinity, take the general path.
+    const double magnitude = std::fabs(value);
+    if (magnitude < 1e11) {
+        const double scaled = magnitude * 10000.0;
+        const double error = std::fma(magnitude, 10000.0, -scaled); // exact product - scaled
+        const double whole = std::floor(scaled);
+        const double beyond_half = (scaled - whole - 0.5) + error; // its sign is exact
+        const bool up = beyond_half > 0 || (beyond_half == 0 && std::fmod(whole, 2.0) != 0);
+        const auto units = static_cast<uint64_t>(whole) + (up ? 1 : 0);
+        char buf[32];
+        char* p = buf;
+        if (std::signbit(value)) *p++ = '-';
+        p = std::to_chars(p, buf + sizeof buf, units / 10000).ptr;
+        const auto decimals = static_cast<unsigned>(units % 10000);
+        *p++ = '.';
+        *p++ = static_cast<char>('0' + decimals / 1000);
+        *p++ = static_cast<char>('0' + decimals / 100 % 10);
+        *p++ = static_cast<char>('0' + decimals / 10 % 10);
+        *p++ = static_cast<char>('0' + decimals % 10);
+        return std::string(buf, p);
+    }
     char buf[512]; // the largest double with four decimals needs 314 characters
     const auto result = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 4);
     return std::string(buf, result.ptr);
