@@ -183,8 +183,13 @@ bool scale_key(key_slot_t& slot, chunk_t* chunk, ltx_sect_t* sect) {
         std::printf("WARNING: %s in section [%s] is out of range\n", slot.key, chunk->sect_name);
         return true;
     }
-    std::printf("Changing [%s]->%s from %s to %s\n", sect->name, slot.key,
-                format_number(static_cast<double>(current)).c_str(), format_number(value).c_str());
+    // "Changing [%s]->%s from %s to %s\n", put together without printf, which costs more
+    // than the rest of the change.
+    std::string report = "Changing [";
+    report.append(sect->name).append("]->").append(slot.key).append(" from ");
+    report.append(format_number(static_cast<double>(current))).append(" to ").append(format_number(value));
+    report += '\n';
+    std::fwrite(report.data(), 1, report.size(), stdout);
 
     chunk_line_t& line = chunk->lines[slot.line_no];
     const char* eol = line_end_of(line);
