@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 
 void ltx_out_of_memory() {
     std::fputs("ERROR: out of memory\n", stderr);
@@ -126,50 +127,61 @@ uint64_t name_key(const char* name, int32_t len) {
     return key;
 }
 
-// An open-addressing table of entries by key. It doubles once 7/8 full: a slot compares
-// keys before it touches an entry, and four slots share a cache line, so the longer probe
-// runs of a fuller table cost little beside the memory that half-empty tables would take
-// (at 200,000 sections, 4 MB instead of 8).
+uint64_t sect_key(const char* name) { return name_key(name, static_cast<int32_t>(std::strlen(name))); }
+
+// The key of a table entry, from the name it is filed under.
+uint64_t key_of(const ltx_sect_t* sect) { return sect_key(sect->name); }
+uint64_t key_of(ltx_line_t* const* link) { return name_key((*link)->name, (*link)->name_len); }
+
+// An open-addressing table of entries by key, one word a slot: the entry's address, with
+// the top bits of its key in the low bits that the entry's alignment keeps clear (three
+// on 64-bit machines), so that a probe reads the entry itself for one in eight others,
+// and eight slots share a cache line. It doubles once 7/8 full, working out each entry's
+// key again from its name. The full table and the one-word slots keep the index of
+// 200,000 sections at 2 MB.
 template <typename E> struct name_table_t {
-    struct slot_t {
-        uint64_t key;
-        E entry; // null in an empty slot
-    };
-    slot_t* slots;
-    size_t mask; // slot count - 1; the slot count is a power of two
+    static constexpr uintptr_t TAG_BITS = alignof(std::remove_pointer_t<E>) - 1;
+    uintptr_t* slots; // 0 in an empty slot
+    size_t mask;      // slot count - 1; the slot count is a power of two
     size_t used;
 };
 
+template <typename E> uintptr_t slot_tag(uint64_t key) {
+    return static_cast<uintptr_t>(key >> 56) & name_table_t<E>::TAG_BITS;
+}
+
+// The entry of a slot; null for an empty one.
+template <typename E> E slot_entry(const uintptr_t* slot) {
+    return reinterpret_cast<E>(*slot & ~name_table_t<E>::TAG_BITS);
+}
+
 template <typename E> void table_init(name_table_t<E>& table, size_t slots) {
-    table.slots = static_cast<typename name_table_t<E>::slot_t*>(ltx_alloc(slots, sizeof *table.slots));
+    table.slots = static_cast<uintptr_t*>(ltx_alloc(slots, sizeof *table.slots));
     table.mask = slots - 1;
     table.used = 0;
 }
 
 // The slot holding the entry of that key for which `matches` holds, else the empty slot
 // where such an entry is to go.
-template <typename E, typename Match>
-typename name_table_t<E>::slot_t* table_slot(const name_table_t<E>& table, uint64_t key, Match matches) {
+template <typename E, typename Match> uintptr_t* table_slot(const name_table_t<E>& table, uint64_t key, Match matches) {
+    const uintptr_t tag = slot_tag<E>(key);
     for (size_t i = key & table.mask;; i = (i + 1) & table.mask) {
-        auto* slot = &table.slots[i];
-        if (!slot->entry || (slot->key == key && matches(slot->entry))) return slot;
+        uintptr_t* slot = &table.slots[i];
+        if (!*slot || ((*slot & name_table_t<E>::TAG_BITS) == tag && matches(slot_entry<E>(slot)))) return slot;
     }
 }
 
 // Fills the empty slot that table_slot gave for `key`, doubling the table when 7/8 full.
-template <typename E> void table_fill(name_table_t<E>& table, typename name_table_t<E>::slot_t* slot,
-                                      uint64_t key, E entry) {
-    slot->key = key;
-    slot->entry = entry;
+template <typename E> void table_fill(name_table_t<E>& table, uintptr_t* slot, uint64_t key, E entry) {
+    *slot = reinterpret_cast<uintptr_t>(entry) | slot_tag<E>(key);
     if (++table.used * 8 <= (table.mask + 1) * 7) return;
     name_table_t<E> grown;
     table_init(grown, (table.mask + 1) * 2);
     for (size_t i = 0; i <= table.mask; ++i) {
-        const auto& old = table.slots[i];
-        if (!old.entry) continue;
-        size_t at = old.key & grown.mask;
-        while (grown.slots[at].entry) at = (at + 1) & grown.mask;
-        grown.slots[at] = old;
+        if (!table.slots[i]) continue;
+        size_t at = key_of(slot_entry<E>(&table.slots[i])) & grown.mask;
+        while (grown.slots[at]) at = (at + 1) & grown.mask;
+        grown.slots[at] = table.slots[i];
     }
     grown.used = table.used;
     std::free(table.slots);
@@ -200,8 +212,6 @@ template <typename I> void destroy_index(I* index) {
     std::free(index->names.slots);
     std::free(index);
 }
-
-uint64_t sect_key(const char* name) { return name_key(name, static_cast<int32_t>(std::strlen(name))); }
 
 auto sect_named(const char* name) {
     return [name](const ltx_sect_t* sect) { return same_sect_name(sect, name); };
@@ -393,8 +403,8 @@ void ltx_destroy_sect(ltx_sect_t* sect) {
 ltx_line_t** ltx_find_line_ex(ltx_sect_t* sect, const char* name, int32_t len) {
     if (ltx_line_index_t* index = sect->line_index) {
         const int32_t bytes = len > 0 ? len : 0;
-        if (auto* slot = table_slot(index->names, name_key(name, bytes), line_named(name, len)); slot->entry)
-            return slot->entry;
+        if (ltx_line_t** link = slot_entry<ltx_line_t**>(table_slot(index->names, name_key(name, bytes), line_named(name, len))))
+            return link;
         return index->tails[ltx_hash(name, len) % LTX_LINE_BUCKETS];
     }
     ltx_line_t** link = &sect->line_buckets[ltx_hash(name, len) % LTX_LINE_BUCKETS];
@@ -427,8 +437,8 @@ int ltx_insert_sect(ltx_data_t* data, ltx_sect_t* sect) {
     ltx_complete_sect(sect);
     ltx_sect_index_t* index = sect_index(data);
     const uint64_t key = sect_key(sect->name);
-    auto* slot = table_slot(index->names, key, sect_named(sect->name));
-    if (slot->entry) return 1;
+    uintptr_t* slot = table_slot(index->names, key, sect_named(sect->name));
+    if (*slot) return 1;
     ltx_sect_t**& tail = index->tails[ltx_hash(sect->name, INT32_MAX) % LTX_SECT_BUCKETS];
     *tail = sect;
     tail = &sect->next;
@@ -440,7 +450,7 @@ int ltx_insert_sect(ltx_data_t* data, ltx_sect_t* sect) {
 
 ltx_sect_t* ltx_find_sect(ltx_data_t* data, const char* name) {
     if (!data->sect_index) return nullptr; // nothing inserted yet
-    return table_slot(data->sect_index->names, sect_key(name), sect_named(name))->entry;
+    return slot_entry<ltx_sect_t*>(table_slot(data->sect_index->names, sect_key(name), sect_named(name)));
 }
 
 void ltx_inherit_lines(ltx_sect_t* child, ltx_sect_t* parent) {
