@@ -140,19 +140,19 @@ uint64_t key_of(ltx_line_t* const* link) { return name_key((*link)->name, (*link
 // key again from its name. The full table and the one-word slots keep the index of
 // 200,000 sections at 2 MB.
 template <typename E> struct name_table_t {
-    static constexpr uintptr_t TAG_BITS = alignof(std::remove_pointer_t<E>) - 1;
+    static constexpr uintptr_t TAG_MASK = alignof(std::remove_pointer_t<E>) - 1;
     uintptr_t* slots; // 0 in an empty slot
     size_t mask;      // slot count - 1; the slot count is a power of two
     size_t used;
 };
 
 template <typename E> uintptr_t slot_tag(uint64_t key) {
-    return static_cast<uintptr_t>(key >> 56) & name_table_t<E>::TAG_BITS;
+    return static_cast<uintptr_t>(key >> 56) & name_table_t<E>::TAG_MASK;
 }
 
 // The entry of a slot; null for an empty one.
 template <typename E> E slot_entry(const uintptr_t* slot) {
-    return reinterpret_cast<E>(*slot & ~name_table_t<E>::TAG_BITS);
+    return reinterpret_cast<E>(*slot & ~name_table_t<E>::TAG_MASK);
 }
 
 template <typename E> void table_init(name_table_t<E>& table, size_t slots) {
@@ -163,11 +163,13 @@ template <typename E> void table_init(name_table_t<E>& table, size_t slots) {
 
 // The slot holding the entry of that key for which `matches` holds, else the empty slot
 // where such an entry is to go.
-template <typename E, typename Match> uintptr_t* table_slot(const name_table_t<E>& table, uint64_t key, Match matches) {
+template <typename E, typename Match>
+uintptr_t* table_slot(const name_table_t<E>& table, uint64_t key, Match matches) {
     const uintptr_t tag = slot_tag<E>(key);
     for (size_t i = key & table.mask;; i = (i + 1) & table.mask) {
         uintptr_t* slot = &table.slots[i];
-        if (!*slot || ((*slot & name_table_t<E>::TAG_BITS) == tag && matches(slot_entry<E>(slot)))) return slot;
+        if (!*slot) return slot;
+        if ((*slot & name_table_t<E>::TAG_MASK) == tag && matches(slot_entry<E>(slot))) return slot;
     }
 }
 
@@ -403,8 +405,8 @@ void ltx_destroy_sect(ltx_sect_t* sect) {
 ltx_line_t** ltx_find_line_ex(ltx_sect_t* sect, const char* name, int32_t len) {
     if (ltx_line_index_t* index = sect->line_index) {
         const int32_t bytes = len > 0 ? len : 0;
-        if (ltx_line_t** link = slot_entry<ltx_line_t**>(table_slot(index->names, name_key(name, bytes), line_named(name, len))))
-            return link;
+        const uintptr_t* slot = table_slot(index->names, name_key(name, bytes), line_named(name, len));
+        if (ltx_line_t** link = slot_entry<ltx_line_t**>(slot)) return link;
         return index->tails[ltx_hash(name, len) % LTX_LINE_BUCKETS];
     }
     ltx_line_t** link = &sect->line_buckets[ltx_hash(name, len) % LTX_LINE_BUCKETS];
