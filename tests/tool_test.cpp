@@ -663,13 +663,14 @@ TEST(tool_paths, a_path_of_about_400_characters_is_loaded_backed_up_and_rewritte
 }
 
 // Files of thousands of sections, each section's change reported in file order and in
-// its place in the file, however the work on them is divided.
+// its place in the file.
 struct large_file_t {
-    std::string before, after, out;
+    std::string name, before, after, out;
 };
 
 large_file_t large_file(const std::string& name, int sections) {
     large_file_t file;
+    file.name = name + ".ltx";
     file.before = "; " + name + ": a long file\n";
     file.after = file.before;
     file.out = "Modifying " + name + "\n";
@@ -708,9 +709,8 @@ TEST(large_files, report_every_change_in_file_order_and_keep_every_other_byte) {
         if (dry_run) args.push_back("--dry-run");
         std::string out;
         for (const large_file_t& file : files) {
-            const std::string name = "l" + std::to_string(&file - files + 1);
-            scratch.write(name + ".ltx", file.before);
-            args.push_back(name + ".ltx");
+            scratch.write(file.name, file.before);
+            args.push_back(file.name);
             out += file.out;
         }
         if (dry_run) out += "Dry run: no file was changed\n";
@@ -720,10 +720,8 @@ TEST(large_files, report_every_change_in_file_order_and_keep_every_other_byte) {
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(run.out, as_written(out));
         EXPECT_EQ(run.err, "");
-        for (const large_file_t& file : files) {
-            const std::string name = "l" + std::to_string(&file - files + 1) + ".ltx";
-            EXPECT_EQ(scratch.read(name), dry_run ? file.before : as_written(file.after)) << name;
-        }
+        for (const large_file_t& file : files)
+            EXPECT_EQ(scratch.read(file.name), dry_run ? file.before : as_written(file.after)) << file.name;
     }
 }
 

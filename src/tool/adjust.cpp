@@ -183,11 +183,14 @@ bool scale_key(key_slot_t& slot, chunk_t* chunk, ltx_sect_t* sect) {
         std::printf("WARNING: %s in section [%s] is out of range\n", slot.key, chunk->sect_name);
         return true;
     }
+    // Each number is formatted once; without an old_ line the base is the current value.
+    const std::string current_text = format_number(static_cast<double>(current));
+    const std::string value_text = format_number(value);
     // "Changing [%s]->%s from %s to %s\n", put together without printf, which costs more
     // than the rest of the change.
     std::string report = "Changing [";
     report.append(sect->name).append("]->").append(slot.key).append(" from ");
-    report.append(format_number(static_cast<double>(current))).append(" to ").append(format_number(value));
+    report.append(current_text).append(" to ").append(value_text);
     report += '\n';
     std::fwrite(report.data(), 1, report.size(), stdout);
 
@@ -195,13 +198,13 @@ bool scale_key(key_slot_t& slot, chunk_t* chunk, ltx_sect_t* sect) {
     const char* eol = line_end_of(line);
     const size_t offset = static_cast<size_t>(slot.val_pos - line.text);
     std::string text = " ";
-    text += format_number(value);
+    text += value_text;
     text += eol;
     const size_t value_end = offset + text.size();
     if (!base_line) {
         std::string padded = base_name; // "%-15s": padded, never cut
         if (padded.size() < 15) padded.resize(15, ' ');
-        text += padded + " = " + format_number(static_cast<double>(base)) + eol;
+        text.append(padded).append(" = ").append(current_text).append(eol);
     }
     replace_tail(line, offset, text);
     slot.val_pos = line.text + value_end;
