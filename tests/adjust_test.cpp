@@ -50,7 +50,7 @@ TEST(ptr2_val4_key, finds_the_value_of_exactly_the_key) {
     }
 }
 
-TEST(read_number, reads_the_decimal_prefix_as_a_float) {
+TEST(read_number, reads_a_value_only_when_it_is_one_decimal_number) {
     const float inf = std::numeric_limits<float>::infinity();
     struct row_t {
         const char* text;
@@ -58,14 +58,17 @@ TEST(read_number, reads_the_decimal_prefix_as_a_float) {
         float value;
     };
     const row_t rows[] = {
-        {"1.2", true, 1.2f},     {"  -5", true, -5.0f},   {"+.5x", true, 0.5f},
-        {"3.", true, 3.0f},      {"1.5e", true, 1.5f},    {"1.5e+", true, 1.5f},
-        {"2e3", true, 2000.0f},  {"2E-1", true, 0.2f},    {"0x1A", true, 0.0f},
-        {"1,5", true, 1.0f},     {"\t\v7", true, 7.0f},   {"1e39", true, inf},
-        {"-1e39", true, -inf},   {"1e-50", true, 0.0f},   {"1e999999999999", true, inf},
-        {"inf", false, 0},       {"nan", false, 0},       {".", false, 0},
-        {"-", false, 0},         {"", false, 0},          {"e5", false, 0},
-        {"\xA0" "1", false, 0},  {"- 1", false, 0},
+        {"2", true, 2.0f},         {"-1.5", true, -1.5f},   {"+2", true, 2.0f},
+        {".5", true, 0.5f},        {"5.", true, 5.0f},      {"1e3", true, 1000.0f},
+        {"-.5e-1", true, -0.05f},  {"1E1", true, 10.0f},    {"1.2", true, 1.2f},
+        {"  -5", true, -5.0f},     {"\t\v7 ", true, 7.0f},  {"2E-1", true, 0.2f},
+        {"1e39", true, inf},       {"-1e39", true, -inf},   {"1e-50", true, 0.0f},
+        {"1e999999999999", true, inf},
+        {"1,5", false, 0},         {"2.5f", false, 0},      {"3 4", false, 0},
+        {"1.5e", false, 0},        {"1e+", false, 0},       {"0x1A", false, 0},
+        {"inf", false, 0},         {"nan", false, 0},       {".", false, 0},
+        {"-", false, 0},           {"", false, 0},          {"e5", false, 0},
+        {"+.5x", false, 0},        {"\xA0" "1", false, 0},  {"- 1", false, 0},
     };
     for (const row_t& row : rows) {
         SCOPED_TRACE(row.text);

@@ -66,12 +66,12 @@ const std::string LAST_CTRL_Z = "\x1A";
 #endif
 
 const tool_case_t CASES[] = {
-    {"a value is scaled and its base recorded after it",
+    {"a value is scaled, its comment kept, and its base recorded after it",
      {{"a.ltx", "[ammo_x]\nclass = AMMO\nk_hit    = 1.2 ; fast\n"}},
      {"a.ltx"},
      0,
      "Modifying a\nChanging [ammo_x]->k_hit from 1.2000 to 1.8000\n",
-     {{"a.ltx", "[ammo_x]\nclass = AMMO\nk_hit    = 1.8000\nold_k_hit       = 1.2000\n"},
+     {{"a.ltx", "[ammo_x]\nclass = AMMO\nk_hit    = 1.8000 ; fast\nold_k_hit       = 1.2000\n"},
       {"a.ltx.bak", "[ammo_x]\nclass = AMMO\nk_hit    = 1.2 ; fast\n"}}},
 
     {"a key written without blanks gets one blank after the equals sign",
@@ -127,13 +127,13 @@ const tool_case_t CASES[] = {
       {"a.ltx.bak", "[lower]\nclass = ammo\nk_hit = 1\n[empty]\nclass =\nk_hit = 1\n"
                     "[gun]\nclass = WEAPON\nk_hit = 1\n[plain]\nk_hit = 1\n"}}},
 
-    {"an inherited class counts while inherited keys and bases are not written",
+    {"an inherited class counts, an inherited base does not, and inherited keys are not written",
      {{"base.ltx", "[ammo_base]\nclass = AMMO\nk_hit = 1\nold_k_impulse = 2\nk_impulse = 5\n"},
       {"a.ltx", "#include \"base.ltx\"\n[ammo_x]:ammo_base\nk_impulse = 3\n"}},
      {"a.ltx"},
      0,
-     "Modifying a\nChanging [ammo_x]->k_impulse from 3.0000 to 4.0000\n",
-     {{"a.ltx", "#include \"base.ltx\"\n[ammo_x]:ammo_base\nk_impulse = 4.0000\n"},
+     "Modifying a\nChanging [ammo_x]->k_impulse from 3.0000 to 6.0000\n",
+     {{"a.ltx", "#include \"base.ltx\"\n[ammo_x]:ammo_base\nk_impulse = 6.0000\nold_k_impulse   = 3.0000\n"},
       {"a.ltx.bak", "#include \"base.ltx\"\n[ammo_x]:ammo_base\nk_impulse = 3\n"}}},
 
     {"of two lines for one key only the later is rewritten, from the later value",
@@ -202,19 +202,32 @@ const tool_case_t CASES[] = {
      {{"m.ltx", "[setting_multipliers]\nk_hit = 4.0000\nold_k_hit       = 2.0000\nk_dist = 1\n"},
       {"m.ltx.bak", "[setting_multipliers]\nk_hit = 2\nk_dist = 1\n"}}},
 
-    {"without multipliers every scaled section reports it and files are copied",
-     {{"ammo_adjust.ltx", "; nothing\n"}, {"a.ltx", "[x]\nk_hit = 1\n[y]\nclass = W\n[z]\n"}},
-     {"a.ltx"},
-     0,
-     "Modifying a\nERROR: can't find setting multipliers\nERROR: can't find setting multipliers\n",
-     {{"a.ltx.bak", "[x]\nk_hit = 1\n[y]\nclass = W\n[z]\n"}}},
+    {"without multipliers the run stops once, before any file is backed up",
+     {{"ammo_adjust.ltx", "[setting_multiplier]\nk_hit = 2\n"},
+      {"a.ltx", "[x]\nk_hit = 1\n[y]\nclass = W\n[z]\n"}, {"b.ltx", "[w]\nk_hit = 1\n"}},
+     {"a.ltx", "b.ltx"},
+     1,
+     "ERROR: can't find setting multipliers\n",
+     {}},
 
-    {"a header without its bracket names no section and the warning breaks",
-     {{"a.ltx", "[ammo_x\nk_hit = 1\n"}},
+    {"a header without its bracket names the section that the loader reads",
+     {{"a.ltx", "[ammo_x\nk_hit = 1\n[ammo_y ; note]\nk_hit = 2\n"}},
      {"a.ltx"},
      0,
-     "Modifying a\nWARNING: can't find section [ammo_x\n]\n",
-     {{"a.ltx.bak", "[ammo_x\nk_hit = 1\n"}}},
+     "Modifying a\nChanging [ammo_x]->k_hit from 1.0000 to 1.5000\n"
+     "Changing [ammo_y]->k_hit from 2.0000 to 3.0000\n",
+     {{"a.ltx", "[ammo_x\nk_hit = 1.5000\nold_k_hit       = 1.0000\n[ammo_y ; note]\nk_hit = 3.0000\n"
+                "old_k_hit       = 2.0000\n"},
+      {"a.ltx.bak", "[ammo_x\nk_hit = 1\n[ammo_y ; note]\nk_hit = 2\n"}}},
+
+    {"a banner line in brackets is no header, so the section above it goes on",
+     {{"a.ltx", "[ammo_x]\nk_hit = 1\n[--- rifle rounds ---]\n[;x]\n[\nk_dist = 2\n"}},
+     {"a.ltx"},
+     0,
+     "Modifying a\nChanging [ammo_x]->k_hit from 1.0000 to 1.5000\n",
+     {{"a.ltx", "[ammo_x]\nk_hit = 1.5000\nold_k_hit       = 1.0000\n[--- rifle rounds ---]\n[;x]\n[\n"
+                "k_dist = 2\n"},
+      {"a.ltx.bak", "[ammo_x]\nk_hit = 1\n[--- rifle rounds ---]\n[;x]\n[\nk_dist = 2\n"}}},
 
     {"an existing backup stops the run and leaves the file alone",
      {{"a.ltx", "[ammo_x]\nk_hit = 1\n"}, {"a.ltx.bak", "old backup\n"}},
@@ -235,20 +248,19 @@ const tool_case_t CASES[] = {
       {"a.ltx.bak", "[ammo_a]\nk_hit = 1\n"}},
      EXISTS},
 
-    {"the same file named twice fails to load when it holds a section",
-     {{"a.ltx", "[ammo_x]\nk_hit = 1\n"}},
-     {"a.ltx", "a.ltx"},
+    {"the same file named twice is said so before anything is loaded",
+     {{"a.ltx", "[ammo_x]\nk_hit = 1\n"}, {"b.ltx", "[ammo_y]\n"}},
+     {"a.ltx", "b.ltx", "a.ltx"},
      1,
-     "ERROR: duplicate section 'ammo_x' found while loading a.ltx\nError loading a.ltx\n",
+     "ERROR: 'a.ltx' and 'a.ltx' are the same file\n",
      {}},
 
-    {"the same file named twice without sections fails at the second rename",
-     {{"a.ltx", "k_hit = 1\n"}},
-     {"a.ltx", "a.ltx"},
+    {"the same file named by two spellings is said so with both",
+     {{"cfg/a.ltx", "k_hit = 1\n"}},
+     {"cfg/a.ltx", "./cfg/../cfg/a.ltx"},
      1,
-     "Modifying a\nModifying a\nError renaming a.ltx to a.ltx.bakError adjusting a.ltx\n",
-     {{"a.ltx.bak", "k_hit = 1\n"}},
-     EXISTS},
+     "ERROR: 'cfg/a.ltx' and './cfg/../cfg/a.ltx' are the same file\n",
+     {}},
 
     {"a named file loaded first may be included later by another",
      {{"a.ltx", "[ammo_a]\nk_hit = 1\n"}, {"b.ltx", "#include \"a.ltx\"\n[ammo_b]\n"}},
@@ -379,8 +391,8 @@ const tool_case_t CASES[] = {
       {"Моды/база.ltx", "[ammo_base]\nold_k_hit = 1\n"}},
      {"Моды/патроны.ltx"},
      0,
-     "Modifying патроны\nChanging [ammo_x]->k_hit from 5.0000 to 1.5000\n",
-     {{"Моды/патроны.ltx", "#include \"база.ltx\"\n[ammo_x]:ammo_base\nk_hit = 1.5000\n"},
+     "Modifying патроны\nChanging [ammo_x]->k_hit from 5.0000 to 7.5000\n",
+     {{"Моды/патроны.ltx", "#include \"база.ltx\"\n[ammo_x]:ammo_base\nk_hit = 7.5000\nold_k_hit       = 5.0000\n"},
       {"Моды/патроны.ltx.bak", "#include \"база.ltx\"\n[ammo_x]:ammo_base\nk_hit = 5\n"}}},
 
     {"a file named in Chinese characters in a folder named in them is found by a wildcard",
@@ -495,12 +507,21 @@ const tool_case_t CASES[] = {
      "Modifying b\nChanging [ammo_y]->k_hit from 2.0000 to 3.0000\nDry run: no file was changed\n",
      {}},
 
-    {"a file named twice outside any context is still a duplicate",
-     {{"root.ltx", "[base]\nclass = AMMO\n"}, {"b.ltx", "[ammo_y]:base\nk_hit = 2\n"}},
-     {"--context", "root.ltx", "b.ltx", "b.ltx"},
+    {"a file named twice beside a context is said to be the same file",
+     {{"root.ltx", "#include \"b.ltx\"\n[base]\nclass = AMMO\n"}, {"b.ltx", "[ammo_y]:base\nk_hit = 2\n"}},
+     {"--context", "root.ltx", "b.ltx", "--dry-run", "./b.ltx"},
      1,
-     "ERROR: duplicate section 'ammo_y' found while loading b.ltx\nError loading b.ltx\n",
+     "ERROR: 'b.ltx' and './b.ltx' are the same file\n",
      {}},
+
+    {"a context file that an earlier context loaded is not loaded again",
+     {{"root.ltx", "#include \"base.ltx\"\n[ammo_r]\n"}, {"base.ltx", "[base]\nclass = AMMO\n"},
+      {"b.ltx", "[ammo_y]:base\nk_hit = 2\n"}},
+     {"--context", "root.ltx", "--context", "base.ltx", "b.ltx"},
+     0,
+     "Modifying b\nChanging [ammo_y]->k_hit from 2.0000 to 3.0000\n",
+     {{"b.ltx", "[ammo_y]:base\nk_hit = 3.0000\nold_k_hit       = 2.0000\n"},
+      {"b.ltx.bak", "[ammo_y]:base\nk_hit = 2\n"}}},
 
     {"--context without a file is a usage error",
      {{"a.ltx", "[ammo_x]\nk_hit = 1\n"}},
@@ -637,8 +658,9 @@ TEST(context, a_named_file_reached_through_a_link_is_the_file_the_context_loaded
 // for it and leaves INCLUDING_AFTER.
 const std::string INCLUDING = "#include \"base.ltx\"\n[ammo_x]:ammo_base\nk_hit = 5\n";
 const std::string INCLUDED = "[ammo_base]\nold_k_hit = 1\n";
-const std::string INCLUDING_OUT = "Modifying w\nChanging [ammo_x]->k_hit from 5.0000 to 1.5000\n";
-const std::string INCLUDING_AFTER = "#include \"base.ltx\"\n[ammo_x]:ammo_base\nk_hit = 1.5000\n";
+const std::string INCLUDING_OUT = "Modifying w\nChanging [ammo_x]->k_hit from 5.0000 to 7.5000\n";
+const std::string INCLUDING_AFTER =
+    "#include \"base.ltx\"\n[ammo_x]:ammo_base\nk_hit = 7.5000\nold_k_hit       = 5.0000\n";
 
 TEST(tool_paths, a_path_of_about_400_characters_is_loaded_backed_up_and_rewritten) {
     std::string folder;

@@ -153,15 +153,14 @@ void inherit_parents(file_load_t& load, const char* list) {
     }
 }
 
-// A header "[name]:parents" opens a new section; false after a duplicate.
-bool begin_section(file_load_t& load, const char* text) {
+// A header "[name]:parents", cut at the end of its meaningful text, opens a new section
+// of the `name_len` bytes at `name`; false after a duplicate.
+bool begin_section(file_load_t& load, const char* name, size_t name_len) {
     if (!close_section(load)) return false;
-    const char* name = text + 1;
-    const char* close = std::strchr(name, ']');
-    const std::string sect_name = close ? std::string(name, close) : std::string(name);
-    load.current = ltx_create_sect(sect_name.c_str());
+    load.current = ltx_create_sect(std::string(name, name_len).c_str());
     load.pending = true;
-    if (close && close[1] == ':' && close[2] != '\0') inherit_parents(load, close + 2);
+    const char* close = name + name_len;
+    if (close[0] == ']' && close[1] == ':' && close[2] != '\0') inherit_parents(load, close + 2);
     return true;
 }
 
@@ -203,7 +202,9 @@ bool load_piece(file_load_t& load, char* piece) {
         include_file(load, include);
         return true;
     }
-    if (text[0] == '[' && text[1] != '\0' && text[1] != ']') return begin_section(load, text);
+    const char* name = nullptr;
+    size_t name_len = 0;
+    if (ltx_find_header(text, &name, &name_len)) return begin_section(load, name, name_len);
     add_line(messages_of(load.data), load.current, text, end);
     return true;
 }
@@ -268,6 +269,17 @@ const char* ltx_find_eol(const char* text) {
     }
     while (p > text && ltx_is_space(p[-1])) --p;
     return p;
+}
+
+int ltx_find_header(const char* text, const char** name, size_t* name_len) {
+    while (ltx_is_space(*text)) ++text;
+    if (text[0] != '[') return 0;
+    const char* end = ltx_find_eol(text);
+    if (end - text < 2 || text[1] == ']') return 0;
+    const char* close = static_cast<const char*>(std::memchr(text + 1, ']', static_cast<size_t>(end - text - 1)));
+    *name = text + 1;
+    *name_len = static_cast<size_t>((close ? close : end) - *name);
+    return 1;
 }
 
 int ltx_add_line_to_sect(ltx_sect_t* sect, const char* text) {

@@ -205,6 +205,14 @@ const char* ltx_find_eol(const char* text);
 // 1 for the six white-space bytes: space, \t, \n, \v, \f, \r. Never for 0x80-0xFF.
 int ltx_is_space(char c);
 
+// Whether the line `text` opens a section, by the one rule that the loader and the
+// rewriter share: its meaningful text, after leading white space, is "[" and at least
+// one byte other than a first "]". The name is the bytes after "[" up to the first "]"
+// or the end of the meaningful text; 1 with *name pointing into `text` and its length in
+// *name_len, else 0 (both untouched).
+//   "[ammo_x]:base ; note" -> "ammo_x";  "[ammo_x ; no bracket" -> "ammo_x";  "[;x]" -> 0
+int ltx_find_header(const char* text, const char** name, size_t* name_len);
+
 // Adds the name/value line `text` (no leading white space, some meaningful text) to
 // `sect`, or replaces the value of the section's line of that name. Returns 0. When the
 // section is full, the line is left out with a "WARNING: " line on standard output.

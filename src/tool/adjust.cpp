@@ -156,9 +156,61 @@ bool line_number(const ltx_line_t* line, const chunk_t* chunk, float* value) {
     return false;
 }
 
-// Scales one key of the chunk. False when the section lacks the key's line, which ends
-// the scaling of this chunk.
-bool scale_key(key_slot_t& slot, chunk_t* chunk, ltx_sect_t* sect) {
+// Whether the piece at `index` is cut short of its line end and its physical line goes
+// on in the next stored piece (a line longer than one read).
+bool goes_on(const chunk_t* chunk, int32_t index) {
+    const chunk_line_t& line = chunk->lines[index];
+    return index + 1 < chunk->line_count && line.text[line.len - 1] != '\n';
+}
+
+// Whether the meaningful text of `line` ends at a comment marker (white space before it
+// aside), rather than at its line end.
+bool ends_at_comment(const chunk_line_t& line) {
+    const char* p = ltx_find_eol(line.text);
+    while (*p == ' ' || *p == '\t' || *p == '\v' || *p == '\f') ++p;
+    return ltx_is_comment(p) != 0;
+}
+
+// The text that follows the new value of a rewritten key line up to its line end: the
+// line's own bytes from the end of its meaningful text on when a comment follows the value
+// or the physical line goes on ("k_hit = 8 ;9" keeps " ;9"), else only its line end.
+std::string kept_tail(const chunk_t* chunk, int32_t index, size_t offset) {
+    const chunk_line_t& line = chunk->lines[index];
+    const bool cut = goes_on(chunk, index);
+    if (!cut && !ends_at_comment(line)) return line_end_of(line);
+    const size_t from = std::max(offset, static_cast<size_t>(ltx_find_eol(line.text) - line.text));
+    std::string tail(line.text + from, line.len - from);
+    if (!cut && tail.back() != '\n') tail += '\n'; // a rewritten last line gains its line end
+    return tail;
+}
+
+// A base line to add after the physical line whose first piece is `index`. They are
+// added once every key of the chunk is rewritten: the last piece of a long line may hold
+// another key's value, whose rewrite would cut a base line added there before.
+struct base_line_t {
+    int32_t index;
+    std::string name; // "old_k_hit"
+    std::string text; // the base, "1.2000"
+};
+
+// Adds "old_k_hit       = 1.2000" after the physical line of the base, giving that line
+// its line end if it had none.
+void add_base_line(chunk_t* chunk, const base_line_t& base) {
+    int32_t index = base.index;
+    while (goes_on(chunk, index)) ++index;
+    chunk_line_t& line = chunk->lines[index];
+    const char* eol = line_end_of(line);
+    std::string text(line.text, line.len);
+    if (text.back() != '\n') text += '\n';
+    std::string padded = base.name; // "%-15s": padded, never cut
+    if (padded.size() < 15) padded.resize(15, ' ');
+    text.append(padded).append(" = ").append(base.text).append(eol);
+    replace_tail(line, 0, text);
+}
+
+// Scales one key of the chunk, noting in `bases` the base line it needs. False when the
+// section lacks the key's line, which ends the scaling of this chunk.
+bool scale_key(key_slot_t& slot, chunk_t* chunk, ltx_sect_t* sect, std::vector<base_line_t>& bases) {
     const ltx_line_t* factor_line = ltx_find_line(cfgsect_p, slot.key);
     float factor;
     if (!factor_line || !factor_line->value || !read_number(factor_line->value, &factor))
@@ -170,8 +222,10 @@ bool scale_key(key_slot_t& slot, chunk_t* chunk, ltx_sect_t* sect) {
     }
     float current;
     if (!line_number(current_line, chunk, &current)) return true;
+    // The base is the section's own old_ line: an inherited one records the parent's value.
     const std::string base_name = std::string("old_") + slot.key;
     const ltx_line_t* base_line = ltx_find_line(sect, base_name.c_str());
+    if (base_line && base_line->inherited) base_line = nullptr;
     float base = current;
     if (base_line && !line_number(base_line, chunk, &base)) return true;
 
@@ -184,8 +238,11 @@ bool scale_key(key_slot_t& slot, chunk_t* chunk, ltx_sect_t* sect) {
         return true;
     }
     // Each number is formatted once; without an old_ line the base is the current value.
-    const std::string current_text = format_number(static_cast<double>(current));
     const std::string value_text = format_number(value);
+    // Text that reads as the new value already (4500.0000 against 4499.9999 from a float
+    // that holds both as 4500) stays, so that a rerun changes nothing.
+    if (value_text == current_line->value) return true;
+    const std::string current_text = format_number(static_cast<double>(current));
     // "Changing [%s]->%s from %s to %s\n", put together without printf, which costs more
     // than the rest of the change.
     std::string report = "Changing [";
@@ -195,31 +252,14 @@ bool scale_key(key_slot_t& slot, chunk_t* chunk, ltx_sect_t* sect) {
     std::fwrite(report.data(), 1, report.size(), stdout);
 
     chunk_line_t& line = chunk->lines[slot.line_no];
-    const char* eol = line_end_of(line);
     const size_t offset = static_cast<size_t>(slot.val_pos - line.text);
     std::string text = " ";
     text += value_text;
-    text += eol;
     const size_t value_end = offset + text.size();
-    if (!base_line) {
-        std::string padded = base_name; // "%-15s": padded, never cut
-        if (padded.size() < 15) padded.resize(15, ' ');
-        text.append(padded).append(" = ").append(current_text).append(eol);
-    }
+    text += kept_tail(chunk, slot.line_no, offset);
     replace_tail(line, offset, text);
     slot.val_pos = line.text + value_end;
-    return true;
-}
-
-// The name of a header line (leading white space skipped), or false when the line is
-// none: "[" and at least one character other than "]". The name runs to the first "]"
-// or to the end of the line's text, line end included.
-bool header_name(const char* text, std::string& name) {
-    while (ltx_is_space(*text)) ++text;
-    if (text[0] != '[' || text[1] == '\0' || text[1] == ']') return false;
-    const char* start = text + 1;
-    const char* end = std::strchr(start, ']');
-    name = end ? std::string(start, end) : std::string(start);
+    if (!base_line) bases.push_back({slot.line_no, base_name, current_text});
     return true;
 }
 
@@ -264,10 +304,11 @@ void copy_lines(rewrite_t& rw) {
         const size_t len = ltx_read_piece(&reader, buf);
         if (len == 0) break;
         const bool mark = first && len >= 3 && std::memcmp(buf, "\xEF\xBB\xBF", 3) == 0;
-        std::string name;
-        if (header_name(buf + (mark ? 3 : 0), name)) {
+        const char* name = nullptr;
+        size_t name_len = 0;
+        if (ltx_find_header(buf + (mark ? 3 : 0), &name, &name_len)) {
             if (rw.chunk) finish_chunk(rw);
-            rw.chunk = create_chunk(name.c_str());
+            rw.chunk = create_chunk(std::string(name, name_len).c_str());
         }
         if (rw.chunk)
             add_line_to_chunk(rw.chunk, buf, len);
@@ -496,11 +537,29 @@ void process_chunk(chunk_t* chunk, ltx_data_t* data, FILE* out) {
         if (!cfgsect_p) {
             std::puts("ERROR: can't find setting multipliers");
         } else {
+            std::vector<base_line_t> bases;
             for (key_slot_t& slot : slots)
-                if (slot.line_no != 0 && !scale_key(slot, chunk, sect)) break;
+                if (slot.line_no != 0 && !scale_key(slot, chunk, sect, bases)) break;
+            for (const base_line_t& base : bases) add_base_line(chunk, base);
         }
     }
     write_lines(chunk, out);
+}
+
+int check_factors(ltx_data_t* data) {
+    ltx_sect_t* factors = ltx_find_sect(data, "setting_multipliers");
+    if (!factors) {
+        std::puts("ERROR: can't find setting multipliers");
+        return 1;
+    }
+    for (const key_slot_t& slot : key_table) {
+        const ltx_line_t* line = ltx_find_line(factors, slot.key);
+        float factor;
+        if (line && !(line->value && read_number(line->value, &factor)))
+            std::printf("WARNING: the factor for %s is not a number; %s is not changed\n", slot.key,
+                        slot.key);
+    }
+    return 0;
 }
 
 int modify_file(const char* path, ltx_data_t* data) {
@@ -575,6 +634,9 @@ bool read_number(const char* text, float* value) {
     while (ltx_is_space(*text)) ++text;
     const size_t len = number_length(text);
     if (len == 0) return false;
+    // Nothing but white space may follow: "1,5" or "2.5f" is no number to scale.
+    for (const char* rest = text + len; *rest; ++rest)
+        if (!ltx_is_space(*rest)) return false;
     const char* first = text + (*text == '+' ? 1 : 0);
     const char* last = text + len;
     float result = 0;

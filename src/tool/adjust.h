@@ -90,6 +90,13 @@ void process_chunk(chunk_t* chunk, ltx_data_t* data, FILE* out);
 // end-of-file mark (Ctrl-Z) before its end".
 int modify_file(const char* path, ltx_data_t* data);
 
+// Checks the factors once the database is loaded, before any file is touched. Without a
+// section "setting_multipliers" prints "ERROR: can't find setting multipliers" and
+// returns 1. Otherwise returns 0 after one line for each of the eight keys, in table
+// order, whose factor line holds no number (a key without a factor line is silent):
+//   k_hit = 1,25   ->   "WARNING: the factor for k_hit is not a number; k_hit is not changed"
+int check_factors(ltx_data_t* data);
+
 // Rewrites each named file in order, printing "Modifying NAME" before each. Returns 0
 // when every file was rewritten; 1 at the first failure, after "Error adjusting PATH":
 // the files before it stay rewritten, it and the ones after it stay as they were. The
@@ -116,9 +123,11 @@ const char* get_fname(const char* path);
 // has no ".". "C:\\mods\\ammo_adjust.exe" -> "C:\\mods\\ammo_adjust.ltx".
 std::string make_config_path(const char* argv0);
 
-// Reads the decimal number at the start of `text` (after white space) into `value`, the
-// way "%f" reads a float in the C locale, ignoring what follows: "1.5e" -> 1.5, "0x1A" ->
-// 0. False when the text does not begin with one ("inf", "nan", ".", "-", "").
+// Reads `text` into `value` when it is one decimal number and nothing else, white space
+// around it aside: optional sign, digits with an optional point, an optional exponent
+// with digits ("2", "-1.5", "+2", ".5", "5.", "-.5e-1"). The value is the float that "%f"
+// reads in the C locale. False for anything else ("1,5", "2.5f", "3 4", "1.5e", "0x1A",
+// "inf", ".", "").
 bool read_number(const char* text, float* value);
 
 // The value with four decimals, the digits and rounding of "%.4f" in the C locale, made

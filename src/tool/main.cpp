@@ -8,6 +8,7 @@
 #include "platform.h"
 
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -41,13 +42,27 @@ bool load(ltx_data_t* data, const std::string& path) {
     return false;
 }
 
-// Loads the configuration, the context files and the named files; a named file that a
-// context file loaded already is not loaded again.
+// Whether two of the named files are one file on the disk, however spelled; says so for
+// the first: "ERROR: 'cfg/x.ltx' and './cfg/x.ltx' are the same file".
+bool names_a_file_twice(const std::vector<std::string>& files) {
+    std::map<std::string, size_t> first; // identity -> index of the first name of it
+    for (size_t i = 0; i < files.size(); ++i) {
+        const auto [at, added] = first.emplace(plat_file_identity(files[i].c_str()), i);
+        if (added) continue;
+        std::printf("ERROR: '%s' and '%s' are the same file\n", files[at->second].c_str(),
+                    files[i].c_str());
+        return true;
+    }
+    return false;
+}
+
+// Loads the configuration, the context files and the named files; a context or named
+// file that an earlier context file loaded already is not loaded again.
 bool load_all(ltx_data_t* data, const std::string& config, const std::vector<std::string>& contexts,
               const std::vector<std::string>& files) {
     if (!load(data, config)) return false;
     for (const std::string& context : contexts)
-        if (!load(data, context)) return false;
+        if (!ltx_holds_file(data, context.c_str()) && !load(data, context)) return false;
     std::vector<bool> loaded(files.size());
     if (!contexts.empty())
         for (size_t i = 0; i < files.size(); ++i) loaded[i] = ltx_holds_file(data, files[i].c_str());
@@ -90,8 +105,10 @@ int run(const std::vector<std::string>& args) {
 #endif
         }
     } clear_at_exit{&data};
+    if (names_a_file_twice(files)) return 1;
     if (!load_all(&data, config, plat_expand_args(options.contexts), files)) return 1;
     ltx_complete_data(&data);
+    if (check_factors(&data) != 0) return 1;
     return options.dry_run ? preview_files(files, &data) : modify_files(files, &data);
 }
 
