@@ -317,6 +317,70 @@ const tool_case_t CASES[] = {
       {"a.ltx.bak", "[ammo_x]\nk_hit = fast\nk_impulse =\nk_pierce = 1\n"
                     "[ammo_y]\nold_k_hit = ?\nk_hit = 1\n"}}},
 
+    {"a comment after a rewritten value stays, whichever marker begins it",
+     {{"ammo_adjust.ltx", "[setting_multipliers]\nk_hit = 1.25\nk_disp = 0.9\nk_impulse = 2\nk_pierce = 0\n"},
+      {"a.ltx", "[ammo_x]\nk_hit = 8 ;9 ;10.8\nk_disp = 2.5;3\nk_impulse=1// was 2\nk_pierce = 4\t-- note\n"}},
+     {"a.ltx"},
+     0,
+     "Modifying a\nChanging [ammo_x]->k_disp from 2.5000 to 2.2500\n"
+     "Changing [ammo_x]->k_hit from 8.0000 to 10.0000\n"
+     "Changing [ammo_x]->k_impulse from 1.0000 to 2.0000\n"
+     "Changing [ammo_x]->k_pierce from 4.0000 to 0.0000\n",
+     {{"a.ltx", "[ammo_x]\nk_hit = 10.0000 ;9 ;10.8\nold_k_hit       = 8.0000\nk_disp = 2.2500;3\n"
+                "old_k_disp      = 2.5000\nk_impulse= 2.0000// was 2\nold_k_impulse   = 1.0000\n"
+                "k_pierce = 0.0000\t-- note\nold_k_pierce    = 4.0000\n"},
+      {"a.ltx.bak", "[ammo_x]\nk_hit = 8 ;9 ;10.8\nk_disp = 2.5;3\nk_impulse=1// was 2\nk_pierce = 4\t-- note\n"}}},
+
+    {"a comment stays on a CR LF line and on a last line without a line end, which gains one",
+     {{"a.ltx", "[ammo_x]\r\nk_hit = 2 ; two\r\nk_impulse = 3 // three"}},
+     {"a.ltx"},
+     0,
+     "Modifying a\nChanging [ammo_x]->k_hit from 2.0000 to 3.0000\n"
+     "Changing [ammo_x]->k_impulse from 3.0000 to 6.0000\n",
+     {{"a.ltx", "[ammo_x]\r\nk_hit = 3.0000 ; two\r\nold_k_hit       = 2.0000\r\n"
+                "k_impulse = 6.0000 // three\nold_k_impulse   = 3.0000\n"},
+      {"a.ltx.bak", "[ammo_x]\r\nk_hit = 2 ; two\r\nk_impulse = 3 // three"}}},
+
+    // One read takes 999 bytes: the database sees "k_hit = 2" and blanks, then the rest.
+    {"a key line longer than one read stays one line, its comment and CR LF kept",
+     {{"a.ltx", "[ammo_x]\r\nk_hit = 2" + std::string(1190, ' ') + "; note\r\nk_dist = 1\r\n"
+                "[ammo_y]\r\nk_impulse = 1" + std::string(1190, ' ') + "\r\n"}},
+     {"a.ltx"},
+     0,
+     "Modifying a\nChanging [ammo_x]->k_hit from 2.0000 to 3.0000\n"
+     "Changing [ammo_y]->k_impulse from 1.0000 to 2.0000\n",
+     {{"a.ltx", "[ammo_x]\r\nk_hit = 3.0000" + std::string(1190, ' ') + "; note\r\nold_k_hit       = 2.0000\r\n"
+                "k_dist = 1\r\n[ammo_y]\r\nk_impulse = 2.0000" + std::string(1190, ' ') +
+                "\r\nold_k_impulse   = 1.0000\r\n"},
+      {"a.ltx.bak", "[ammo_x]\r\nk_hit = 2" + std::string(1190, ' ') + "; note\r\nk_dist = 1\r\n"
+                    "[ammo_y]\r\nk_impulse = 1" + std::string(1190, ' ') + "\r\n"}}},
+
+    {"factors that are no numbers are reported once, in key order, before the first file",
+     {{"ammo_adjust.ltx", "[setting_multipliers]\nk_impulse = 1,25\nk_hit = 1.5\nk_dist =\nk_disp = 0x2\nimpair\n"},
+      {"a.ltx", "[ammo_x]\nk_dist = 1\nk_disp = 1\nk_hit = 1\nk_impulse = 1\nimpair = 1\n"},
+      {"b.ltx", "[ammo_y]\nk_impulse = 1\n"}},
+     {"a.ltx", "b.ltx"},
+     0,
+     "WARNING: the factor for k_dist is not a number; k_dist is not changed\n"
+     "WARNING: the factor for k_disp is not a number; k_disp is not changed\n"
+     "WARNING: the factor for k_impulse is not a number; k_impulse is not changed\n"
+     "WARNING: the factor for impair is not a number; impair is not changed\n"
+     "Modifying a\nChanging [ammo_x]->k_hit from 1.0000 to 1.5000\nModifying b\n",
+     {{"a.ltx", "[ammo_x]\nk_dist = 1\nk_disp = 1\nk_hit = 1.5000\nold_k_hit       = 1.0000\nk_impulse = 1\nimpair = 1\n"},
+      {"a.ltx.bak", "[ammo_x]\nk_dist = 1\nk_disp = 1\nk_hit = 1\nk_impulse = 1\nimpair = 1\n"},
+      {"b.ltx.bak", "[ammo_y]\nk_impulse = 1\n"}}},
+
+    // 5000 x 0.9 is 4499.9999; as a float 4499.9999 is 4500, 0.0001 from that product.
+    {"a value that already reads as its new value is left alone on a rerun",
+     {{"ammo_adjust.ltx", "[setting_multipliers]\nk_disp = 0.9\n"},
+      {"a.ltx", "[ammo_x]\nk_disp = 5000\n[ammo_y]\nk_disp = 4499.9999\nold_k_disp      = 5000.0000\n"}},
+     {"a.ltx"},
+     0,
+     "Modifying a\nChanging [ammo_x]->k_disp from 5000.0000 to 4499.9999\n",
+     {{"a.ltx", "[ammo_x]\nk_disp = 4499.9999\nold_k_disp      = 5000.0000\n"
+                "[ammo_y]\nk_disp = 4499.9999\nold_k_disp      = 5000.0000\n"},
+      {"a.ltx.bak", "[ammo_x]\nk_disp = 5000\n[ammo_y]\nk_disp = 4499.9999\nold_k_disp      = 5000.0000\n"}}},
+
     {"a result beyond float range is not written",
      {{"a.ltx", "[ammo_x]\nold_k_hit = 1e39\nk_hit = 1\nk_impulse = 1\n"}},
      {"a.ltx"},
@@ -623,6 +687,51 @@ TEST_P(tool_cases, prints_and_leaves_exactly_what_is_expected) {
     EXPECT_EQ(run.out, as_written(c.out));
     EXPECT_EQ(run.err, as_written(c.err));
     EXPECT_EQ(scratch.files(), expected);
+}
+
+// Every value of the table in a section of its own, scaled by 2 when it is a number.
+TEST(numbers, a_value_is_scaled_only_when_it_is_one_decimal_number) {
+    struct row_t {
+        const char* value;
+        const char* current; // "%.4f" of the value; null when it is no number
+        const char* scaled;
+    };
+    const row_t rows[] = {
+        {"2", "2.0000", "4.0000"},         {"-1.5", "-1.5000", "-3.0000"},
+        {"+2", "2.0000", "4.0000"},        {".5", "0.5000", "1.0000"},
+        {"5.", "5.0000", "10.0000"},       {"1e3", "1000.0000", "2000.0000"},
+        {"-.5e-1", "-0.0500", "-0.1000"},  {"1E1", "10.0000", "20.0000"},
+        {"1,5", nullptr, nullptr},         {"2.5f", nullptr, nullptr},
+        {"3 4", nullptr, nullptr},         {"1.5e", nullptr, nullptr},
+        {"1e+", nullptr, nullptr},         {"0x1A", nullptr, nullptr},
+        {"inf", nullptr, nullptr},         {"nan", nullptr, nullptr},
+        {".", nullptr, nullptr},           {"-", nullptr, nullptr},
+        {"", nullptr, nullptr},
+    };
+    std::string before, after, out = "Modifying a\n";
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        const row_t& row = rows[i];
+        const std::string name = "ammo_" + std::to_string(i);
+        const std::string header = "[" + name + "]\n";
+        before += header + "k_hit = " + row.value + "\n";
+        if (row.current) {
+            after += header + "k_hit = " + row.scaled + "\nold_k_hit       = " + row.current + "\n";
+            out += "Changing [" + name + "]->k_hit from " + row.current + " to " + row.scaled + "\n";
+        } else {
+            after += header + "k_hit = " + row.value + "\n";
+            out += "WARNING: k_hit in section [" + name + "] is not a number\n";
+        }
+    }
+    scratch_t scratch;
+    scratch.write("ammo_adjust.ltx", "[setting_multipliers]\nk_hit = 2\n");
+    scratch.write("a.ltx", before);
+
+    const tool_run_t run = run_tool(scratch, {"a.ltx"});
+
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, as_written(out));
+    EXPECT_EQ(scratch.read("a.ltx"), as_written(after));
+    EXPECT_EQ(scratch.read("a.ltx.bak"), before);
 }
 
 std::string case_name(const testing::TestParamInfo<tool_case_t>& info) {
