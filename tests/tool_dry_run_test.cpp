@@ -7,8 +7,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <ostream>
 #include <string>
@@ -31,15 +29,6 @@ times_t times_of(const scratch_t& scratch) {
     return times;
 }
 
-void copy_examples(const scratch_t& scratch) {
-    for (const auto& entry : fs::recursive_directory_iterator(AMMO_EXAMPLES)) {
-        if (!entry.is_regular_file()) continue;
-        std::ifstream in(entry.path(), std::ios::binary);
-        scratch.write(fs::relative(entry.path(), AMMO_EXAMPLES).generic_string(),
-                      std::string(std::istreambuf_iterator<char>(in), {}));
-    }
-}
-
 // Every entry of the folder, folders included, with its modification time, after setting
 // those of the files to one moment long ago, so that any change shows. (Folders keep
 // theirs: Windows sets no folder's time through a path.)
@@ -53,8 +42,8 @@ times_t age_all(const scratch_t& scratch) {
 TEST(dry_run, over_the_examples_changes_nothing_and_prints_what_a_run_prints) {
     const std::vector<std::string> named = {"configs/ammo_rifle.ltx", "configs/ammo_pistol.ltx"};
     scratch_t dry, real;
-    copy_examples(dry);
-    copy_examples(real);
+    dry.copy_from(AMMO_EXAMPLES);
+    real.copy_from(AMMO_EXAMPLES);
     const files_t before = dry.files();
     const times_t times = age_all(dry);
     std::vector<std::string> args = {"--dry-run"};

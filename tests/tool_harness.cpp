@@ -114,6 +114,11 @@ void scratch_t::write(const std::string& name, const std::string& bytes) const {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
+void scratch_t::copy_from(const fs::path& from) const {
+    for (const auto& entry : fs::recursive_directory_iterator(from))
+        if (entry.is_regular_file()) write(fs::relative(entry.path(), from).generic_string(), slurp(entry.path()));
+}
+
 std::string scratch_t::read(const std::string& name) const {
     const fs::path path = path_in(dir, name);
     return fs::exists(path) ? slurp(path) : "<missing>";

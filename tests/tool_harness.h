@@ -20,6 +20,8 @@ struct scratch_t {
     // Relative paths are UTF-8 and may be longer than the old Windows path limit.
     // Writes `bytes` exactly to the relative path `name`, creating its folders.
     void write(const std::string& name, const std::string& bytes) const;
+    // Copies every file below the folder `from` to the same relative path here.
+    void copy_from(const std::filesystem::path& from) const;
     // The bytes of the relative path `name`; "<missing>" when it does not exist.
     std::string read(const std::string& name) const;
     // Every file below the folder except the tool, by relative path with '/' separators.
