@@ -2,12 +2,13 @@
 // folder, called the way main calls it. When the file loads, the rewrite succeeds, the
 // backup holds the input byte for byte, and the new file is the input with nothing but
 // key lines rewritten and old_ lines added:
-//   "k_hit = 1.2 ; x\n"  ->  "k_hit = 1.8000\n" "old_k_hit       = 1.2000\n"
+//   "k_hit = 1.2 ; x\n"  ->  "k_hit = 1.8000 ; x\n" "old_k_hit       = 1.2000\n"
 // When it does not load, nothing is written and the file is untouched.
 #include "adjust.h"
 #include "ltx.h"
 #include "support.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -76,7 +77,9 @@ const char* key_of(const std::string& piece) {
 }
 
 // The ends of the rewritten forms of a key piece at `pos`: its text up to and including
-// its first "=", " <number>" and its line end; then perhaps the key's added old_ line.
+// its first "=", " <number>", then its line end, or its own bytes from the end of its
+// meaningful text on (a comment, or the rest of a line longer than one read), with a line
+// end added when the piece had none.
 std::vector<size_t> rewritten_ends(const std::string& piece, const std::string& out, size_t pos) {
     const char* key = key_of(piece);
     const char* equals = std::strchr(piece.c_str(), '=');
@@ -86,27 +89,54 @@ std::vector<size_t> rewritten_ends(const std::string& piece, const std::string& 
                                 : "\n";
     size_t p = pos;
     if (!take(out, p, piece.substr(0, static_cast<size_t>(equals - piece.c_str()) + 1) + " ") ||
-        !take_number(out, p) || !take(out, p, eol))
+        !take_number(out, p))
         return {};
-    std::string base_name = std::string("old_") + key;
-    if (base_name.size() < 15) base_name.resize(15, ' ');
-    size_t q = p;
-    if (take(out, q, base_name + " = ") && take_number(out, q) && take(out, q, eol)) return {p, q};
-    return {p};
+    const size_t meaningful = static_cast<size_t>(ltx_find_eol(piece.c_str()) - piece.c_str());
+    const std::string tail = piece.substr(std::max(meaningful, static_cast<size_t>(equals - piece.c_str()) + 1));
+    std::vector<size_t> ends;
+    for (const std::string& rest : {eol, tail, tail + "\n"}) {
+        size_t q = p;
+        if (take(out, q, rest)) ends.push_back(q);
+    }
+    return ends;
 }
 
-// Whether `out` from `pos` on is pieces[i..] with some key pieces rewritten. Every
-// reading of a piece is tried: a rewritten line can begin with the original ("k_hit = 1"
-// at the end of a file becomes "k_hit = 1.5000\n"), and an old_ line after it can be
-// added or the input's own.
+// The end of an added base line at `pos` ("old_k_hit       = 1.2000" and a line end), or
+// npos when there is none.
+size_t base_line_end(const std::string& out, size_t pos) {
+    for (const key_slot_t& slot : key_table) {
+        std::string base_name = std::string("old_") + slot.key;
+        if (base_name.size() < 15) base_name.resize(15, ' ');
+        size_t q = pos;
+        if (take(out, q, base_name + " = ") && take_number(out, q) &&
+            (take(out, q, "\n") || take(out, q, "\r\n")))
+            return q;
+    }
+    return std::string::npos;
+}
+
+// Whether `out` from `pos` on is pieces[i..] with some key pieces rewritten and base
+// lines added after pieces. Every reading of a piece is tried: a rewritten line can begin
+// with the original ("k_hit = 1" at the end of a file becomes "k_hit = 1.5000\n"), and
+// an old_ line after it can be added or the input's own.
 bool matches(const std::vector<std::string>& pieces, size_t i, const std::string& out,
              size_t pos, std::set<std::pair<size_t, size_t>>& failed) {
     if (i == pieces.size()) return pos == out.size();
     if (failed.count({i, pos})) return false;
+    std::vector<size_t> ends = rewritten_ends(pieces[i], out, pos);
     size_t p = pos;
-    if (take(out, p, pieces[i]) && matches(pieces, i + 1, out, p, failed)) return true;
-    for (size_t end : rewritten_ends(pieces[i], out, pos))
-        if (matches(pieces, i + 1, out, end, failed)) return true;
+    if (take(out, p, pieces[i])) ends.push_back(p);
+    for (size_t end : ends) {
+        // The piece as it is, with a base line after it; one that ended without a line end
+        // (the last piece of a long line) gains one before its base line.
+        std::vector<size_t> nexts = {end};
+        if (size_t after = base_line_end(out, end); after != std::string::npos) nexts.push_back(after);
+        size_t feed = end;
+        if (pieces[i].back() != '\n' && take(out, feed, "\n"))
+            if (size_t after = base_line_end(out, feed); after != std::string::npos) nexts.push_back(after);
+        for (size_t next : nexts)
+            if (matches(pieces, i + 1, out, next, failed)) return true;
+    }
     failed.insert({i, pos});
     return false;
 }
