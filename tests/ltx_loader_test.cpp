@@ -185,6 +185,26 @@ TEST(LtxFindEol, EndsTheMeaningfulTextBeforeBreaksMarkersAndTrailingSpace) {
         EXPECT_EQ(ltx_find_eol(text), text + length) << text;
 }
 
+TEST(LtxFindHeader, ReadsTheNameFromTheMeaningfulTextOfALine) {
+    const std::pair<const char*, const char*> cases[] = { // line, name (null: no header)
+        {"[ammo_x]:base ; note\n", "ammo_x"}, {"  [ammo_x ; no bracket\r\n", "ammo_x"},
+        {"[a;b]\n", "a"},                     {"[ s ]", " s "},
+        {"[a]]", "a"},                         {"[--- rifle rounds ---]\n", nullptr},
+        {"[;x]", nullptr},                     {"[\n", nullptr},
+        {"[]", nullptr},                       {" x[a]", nullptr},
+        {"; [a]", nullptr},                    {"", nullptr},
+    };
+    for (const auto& [line, expected] : cases) {
+        SCOPED_TRACE(line);
+        const char* name = nullptr;
+        size_t len = 0;
+        ASSERT_EQ(ltx_find_header(line, &name, &len), expected ? 1 : 0);
+        if (expected) {
+            EXPECT_EQ(std::string(name, len), expected);
+        }
+    }
+}
+
 TEST(LtxIsSpace, TakesTheSixWhiteSpaceBytesAndNoHighByte) {
     for (int c = 0; c < 256; ++c) {
         const bool space = c == ' ' || (c >= '\t' && c <= '\r');
