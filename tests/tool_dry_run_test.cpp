@@ -76,6 +76,7 @@ const std::string A = "[ammo_a]\nk_hit = 1\n";
 const std::string B = "[ammo_b]\nk_hit = 2\n";
 const std::string A_OUT = "Modifying a\nChanging [ammo_a]->k_hit from 1.0000 to 1.5000\n";
 const std::string B_OUT = "Modifying b\nChanging [ammo_b]->k_hit from 2.0000 to 3.0000\n";
+const std::string BOTH_CHANGED = "Changed 2 values in 2 sections of 2 files\n";
 
 const dry_case_t CASES[] = {
     {"an existing backup gives a warning and the dry run goes on",
@@ -84,13 +85,13 @@ const dry_case_t CASES[] = {
      0,
      "Modifying a\nWARNING: a.ltx.bak exists; a real run stops at this file\n"
      "Changing [ammo_a]->k_hit from 1.0000 to 1.5000\n" +
-         B_OUT + DONE},
+         B_OUT + BOTH_CHANGED + DONE},
 
     {"the option may follow the files, and a wildcard names them",
      {{"a.ltx", A}, {"b.ltx", B}},
      {"?.ltx", "--dry-run"},
      0,
-     A_OUT + B_OUT + DONE},
+     A_OUT + B_OUT + BOTH_CHANGED + DONE},
 
     {"a file that does not load ends the dry run as it ends a run",
      {{"a.ltx", A}},
@@ -106,14 +107,15 @@ const dry_case_t CASES[] = {
      "ERROR: 'ammo_c' inherits from unknown section 'gone'\n"
      "Modifying a\nWARNING: k_hit in section [ammo_a] is not a number\n"
      "WARNING: [ammo_c] left unchanged: it has no class line and inherits from a section "
-     "that is not loaded\n" + DONE},
+     "that is not loaded\nChanged 0 values in 0 sections of 0 files\n" + DONE},
 
 #ifdef _WIN32
     {"a file that a run leaves alone for its Ctrl-Z is named and the dry run goes on",
      {{"a.ltx", "[ammo_a]\nk_hit = 1\nnote = a\x1A b\n"}, {"b.ltx", B}},
      {"--dry-run", "a.ltx", "b.ltx"},
      0,
-     "Modifying a\nERROR: a.ltx holds an end-of-file mark (Ctrl-Z) before its end\n" + B_OUT + DONE},
+     "Modifying a\nERROR: a.ltx holds an end-of-file mark (Ctrl-Z) before its end\n" + B_OUT +
+         "Changed 1 value in 1 section of 1 file\n" + DONE},
 #endif
 };
 

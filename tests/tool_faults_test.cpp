@@ -39,6 +39,8 @@ const std::string B_NEW = "[ammo_b1]\nk_hit = 6.0000\nold_k_hit       = 4.0000\n
                           padding();
 const std::string B_CHANGES = "Changing [ammo_b1]->k_hit from 4.0000 to 6.0000\n"
                               "Changing [ammo_b2]->k_hit from 2.0000 to 3.0000\n";
+// The closing line of a run that rewrote both files.
+const std::string ALL_CHANGED = "Changed 3 values in 3 sections of 2 files\n";
 const long long B_NEW_SIZE = static_cast<long long>(B_NEW.size());
 
 const files_t UNTOUCHED = {{"ammo_adjust.ltx", CONFIG}, {"a.ltx", A_OLD}, {"b.ltx", B_OLD}};
@@ -96,7 +98,7 @@ const fault_case_t CASES[] = {
      B_NEW_SIZE,
      {},
      0,
-     A_OUT + "Modifying b\n" + B_CHANGES,
+     A_OUT + "Modifying b\n" + B_CHANGES + ALL_CHANGED,
      "",
      ALL_REWRITTEN},
 
@@ -170,7 +172,7 @@ const fault_case_t CASES[] = {
      -1,
      {"AMMO_FAULT_NO_LINKS=1"},
      0,
-     A_OUT + "Modifying b\n" + B_CHANGES,
+     A_OUT + "Modifying b\n" + B_CHANGES + ALL_CHANGED,
      "",
      ALL_REWRITTEN},
 };

@@ -69,7 +69,10 @@ TEST(rerun, a_child_takes_its_own_value_as_base_after_its_parent_was_rewritten) 
                                   "Changing [ammo_rifle_ap]->k_hit from 0.9500 to 1.1875\n"
                                   "Changing [ammo_marksman]->k_dist from 1.3000 to 1.4300\n"
                                   "Changing [ammo_marksman]->k_hit from 1.8000 to 1.8750\n"
-                                  "Changing [ammo_marksman]->k_impulse from 2.0000 to 3.0000\n"));
+                                  "Changing [ammo_marksman]->k_impulse from 2.0000 to 3.0000\n"
+                                  "Changed 6 values in 3 sections of 1 file\n"
+                                  "NOTE: left alone: 1 section of class WEAPON that set these keys; "
+                                  "add WEAPON to classes in [setting_scope] to scale them\n"));
     EXPECT_EQ(scratch.read(RIFLE),
               as_written("; Rifle cartridges.\n"
                          "#include \"weapons\\ammo_base.ltx\"\n"

@@ -70,7 +70,8 @@ const tool_case_t CASES[] = {
      {{"a.ltx", "[ammo_x]\nclass = AMMO\nk_hit    = 1.2 ; fast\n"}},
      {"a.ltx"},
      0,
-     "Modifying a\nChanging [ammo_x]->k_hit from 1.2000 to 1.8000\n",
+     "Modifying a\nChanging [ammo_x]->k_hit from 1.2000 to 1.8000\n"
+     "Changed 1 value in 1 section of 1 file\n",
      {{"a.ltx", "[ammo_x]\nclass = AMMO\nk_hit    = 1.8000 ; fast\nold_k_hit       = 1.2000\n"},
       {"a.ltx.bak", "[ammo_x]\nclass = AMMO\nk_hit    = 1.2 ; fast\n"}}},
 
@@ -78,7 +79,8 @@ const tool_case_t CASES[] = {
      {{"a.ltx", "[ammo_x]\nk_hit=1.2\n"}},
      {"a.ltx"},
      0,
-     "Modifying a\nChanging [ammo_x]->k_hit from 1.2000 to 1.8000\n",
+     "Modifying a\nChanging [ammo_x]->k_hit from 1.2000 to 1.8000\n"
+     "Changed 1 value in 1 section of 1 file\n",
      {{"a.ltx", "[ammo_x]\nk_hit= 1.8000\nold_k_hit       = 1.2000\n"},
       {"a.ltx.bak", "[ammo_x]\nk_hit=1.2\n"}}},
 
@@ -87,7 +89,8 @@ const tool_case_t CASES[] = {
      {"a.ltx"},
      0,
      "Modifying a\nChanging [ammo_x]->k_impulse from 3.0000 to 6.0000\n"
-     "Changing [ammo_x]->k_pierce from 0.5000 to 0.0000\n",
+     "Changing [ammo_x]->k_pierce from 0.5000 to 0.0000\n"
+     "Changed 2 values in 1 section of 1 file\n",
      {{"a.ltx", "; lead\n[ammo_x]\nk_pierce = 0.0000\nold_k_pierce    = 0.5000\n"
                 "k_impulse = 6.0000\nold_k_impulse   = 3.0000\ninv_weight = 0.02\n"},
       {"a.ltx.bak", "; lead\n[ammo_x]\nk_pierce = 0.5\nk_impulse = 3\ninv_weight = 0.02\n"}}},
@@ -97,14 +100,16 @@ const tool_case_t CASES[] = {
       {"a.ltx", "[ammo_x]\nk_hit = 1.2\nk_dist = 0.7\n"}},
      {"a.ltx"},
      0,
-     "Modifying a\n",
+     "Modifying a\n"
+     "Changed 0 values in 0 sections of 0 files\n",
      {{"a.ltx.bak", "[ammo_x]\nk_hit = 1.2\nk_dist = 0.7\n"}}},
 
     {"a rerun with the same factors computes from the base and changes nothing",
      {{"a.ltx", "[ammo_x]\nk_hit = 1.8000\nold_k_hit       = 1.2000\n"}},
      {"a.ltx"},
      0,
-     "Modifying a\n",
+     "Modifying a\n"
+     "Changed 0 values in 0 sections of 0 files\n",
      {{"a.ltx.bak", "[ammo_x]\nk_hit = 1.8000\nold_k_hit       = 1.2000\n"}}},
 
     {"a rerun with a new factor recomputes from the base without a second base line",
@@ -112,7 +117,8 @@ const tool_case_t CASES[] = {
       {"a.ltx", "[ammo_x]\nk_hit = 1.8000\nold_k_hit       = 1.2000\n"}},
      {"a.ltx"},
      0,
-     "Modifying a\nChanging [ammo_x]->k_hit from 1.8000 to 2.4000\n",
+     "Modifying a\nChanging [ammo_x]->k_hit from 1.8000 to 2.4000\n"
+     "Changed 1 value in 1 section of 1 file\n",
      {{"a.ltx", "[ammo_x]\nk_hit = 2.4000\nold_k_hit       = 1.2000\n"},
       {"a.ltx.bak", "[ammo_x]\nk_hit = 1.8000\nold_k_hit       = 1.2000\n"}}},
 
@@ -121,7 +127,12 @@ const tool_case_t CASES[] = {
                 "[gun]\nclass = WEAPON\nk_hit = 1\n[plain]\nk_hit = 1\n"}},
      {"a.ltx"},
      0,
-     "Modifying a\nChanging [plain]->k_hit from 1.0000 to 1.5000\n",
+     "Modifying a\nChanging [plain]->k_hit from 1.0000 to 1.5000\n"
+     "Changed 1 value in 1 section of 1 file\n"
+     "NOTE: left alone: 1 section of class ammo that set these keys; "
+     "add ammo to classes in [setting_scope] to scale them\n"
+     "NOTE: left alone: 1 section of class WEAPON that set these keys; "
+     "add WEAPON to classes in [setting_scope] to scale them\n",
      {{"a.ltx", "[lower]\nclass = ammo\nk_hit = 1\n[empty]\nclass =\nk_hit = 1\n"
                 "[gun]\nclass = WEAPON\nk_hit = 1\n[plain]\nk_hit = 1.5000\nold_k_hit       = 1.0000\n"},
       {"a.ltx.bak", "[lower]\nclass = ammo\nk_hit = 1\n[empty]\nclass =\nk_hit = 1\n"
@@ -132,7 +143,8 @@ const tool_case_t CASES[] = {
       {"a.ltx", "#include \"base.ltx\"\n[ammo_x]:ammo_base\nk_impulse = 3\n"}},
      {"a.ltx"},
      0,
-     "Modifying a\nChanging [ammo_x]->k_impulse from 3.0000 to 6.0000\n",
+     "Modifying a\nChanging [ammo_x]->k_impulse from 3.0000 to 6.0000\n"
+     "Changed 1 value in 1 section of 1 file\n",
      {{"a.ltx", "#include \"base.ltx\"\n[ammo_x]:ammo_base\nk_impulse = 6.0000\nold_k_impulse   = 3.0000\n"},
       {"a.ltx.bak", "#include \"base.ltx\"\n[ammo_x]:ammo_base\nk_impulse = 3\n"}}},
 
@@ -140,7 +152,8 @@ const tool_case_t CASES[] = {
      {{"a.ltx", "[ammo_x]\nk_hit = 1\nk_hit = 2\n"}},
      {"a.ltx"},
      0,
-     "Modifying a\nChanging [ammo_x]->k_hit from 2.0000 to 3.0000\n",
+     "Modifying a\nChanging [ammo_x]->k_hit from 2.0000 to 3.0000\n"
+     "Changed 1 value in 1 section of 1 file\n",
      {{"a.ltx", "[ammo_x]\nk_hit = 1\nk_hit = 3.0000\nold_k_hit       = 2.0000\n"},
       {"a.ltx.bak", "[ammo_x]\nk_hit = 1\nk_hit = 2\n"}}},
 
@@ -149,7 +162,8 @@ const tool_case_t CASES[] = {
      {"a.ltx"},
      0,
      "Modifying a\nChanging [ammo_x]->k_hit from 1.0000 to 1.5000\n"
-     "Changing [ammo_x]->k_impulse from 1.0000 to 2.0000\n",
+     "Changing [ammo_x]->k_impulse from 1.0000 to 2.0000\n"
+     "Changed 2 values in 1 section of 1 file\n",
      {{"a.ltx", "[ammo_x]\nk_hit = 1.5000\nold_k_hit       = 1.0000\nk_hit_critical = 0\n"
                 "k_impulse = 2.0000\nold_k_impulse   = 1.0000\n"},
       {"a.ltx.bak", "[ammo_x]\nk_hit = 1\nk_hit_critical = 0\nk_impulse = 1\n"}}},
@@ -158,21 +172,24 @@ const tool_case_t CASES[] = {
      {{"a.ltx", "[ammo_x]\nk_hit x = 1\nk_impulse = 1\ninv_weight = 5\n"}},
      {"a.ltx"},
      0,
-     "Modifying a\nWARNING: k_hit not found in section [ammo_x]\n",
+     "Modifying a\nWARNING: k_hit not found in section [ammo_x]\n"
+     "Changed 0 values in 0 sections of 0 files\n",
      {{"a.ltx.bak", "[ammo_x]\nk_hit x = 1\nk_impulse = 1\ninv_weight = 5\n"}}},
 
     {"comments, lines without equals sign, headers and lines before them stay",
      {{"a.ltx", "k_hit = 1\n[ammo_x]\n; k_hit = 1\n  -- k_hit = 1\nk_hit\n"}},
      {"a.ltx"},
      0,
-     "Modifying a\n",
+     "Modifying a\n"
+     "Changed 0 values in 0 sections of 0 files\n",
      {{"a.ltx.bak", "k_hit = 1\n[ammo_x]\n; k_hit = 1\n  -- k_hit = 1\nk_hit\n"}}},
 
     {"a rewritten last line gains a line end, an untouched one does not",
      {{"a.ltx", "[ammo_x]\nk_hit = 1"}, {"b.ltx", "[ammo_y]\nk_dist = 1"}},
      {"a.ltx", "b.ltx"},
      0,
-     "Modifying a\nChanging [ammo_x]->k_hit from 1.0000 to 1.5000\nModifying b\n",
+     "Modifying a\nChanging [ammo_x]->k_hit from 1.0000 to 1.5000\nModifying b\n"
+     "Changed 1 value in 1 section of 1 file\n",
      {{"a.ltx", "[ammo_x]\nk_hit = 1.5000\nold_k_hit       = 1.0000\n"},
       {"a.ltx.bak", "[ammo_x]\nk_hit = 1"},
       {"b.ltx.bak", "[ammo_y]\nk_dist = 1"}}},
@@ -181,7 +198,8 @@ const tool_case_t CASES[] = {
      {{"a.ltx", "[ammo_x]\nk_pierce = 0.00001\nk_pierce_x = 1\n[ammo_y]\nk_pierce = 2\n"}},
      {"a.ltx"},
      0,
-     "Modifying a\nChanging [ammo_y]->k_pierce from 2.0000 to 0.0000\n",
+     "Modifying a\nChanging [ammo_y]->k_pierce from 2.0000 to 0.0000\n"
+     "Changed 1 value in 1 section of 1 file\n",
      {{"a.ltx", "[ammo_x]\nk_pierce = 0.00001\nk_pierce_x = 1\n[ammo_y]\nk_pierce = 0.0000\n"
                 "old_k_pierce    = 2.0000\n"},
       {"a.ltx.bak", "[ammo_x]\nk_pierce = 0.00001\nk_pierce_x = 1\n[ammo_y]\nk_pierce = 2\n"}}},
@@ -198,7 +216,8 @@ const tool_case_t CASES[] = {
      {{"ammo_adjust.ltx", ""}, {"m.ltx", "[setting_multipliers]\nk_hit = 2\nk_dist = 1\n"}},
      {"m.ltx"},
      0,
-     "Modifying m\nChanging [setting_multipliers]->k_hit from 2.0000 to 4.0000\n",
+     "Modifying m\nChanging [setting_multipliers]->k_hit from 2.0000 to 4.0000\n"
+     "Changed 1 value in 1 section of 1 file\n",
      {{"m.ltx", "[setting_multipliers]\nk_hit = 4.0000\nold_k_hit       = 2.0000\nk_dist = 1\n"},
       {"m.ltx.bak", "[setting_multipliers]\nk_hit = 2\nk_dist = 1\n"}}},
 
@@ -215,7 +234,8 @@ const tool_case_t CASES[] = {
      {"a.ltx"},
      0,
      "Modifying a\nChanging [ammo_x]->k_hit from 1.0000 to 1.5000\n"
-     "Changing [ammo_y]->k_hit from 2.0000 to 3.0000\n",
+     "Changing [ammo_y]->k_hit from 2.0000 to 3.0000\n"
+     "Changed 2 values in 2 sections of 1 file\n",
      {{"a.ltx", "[ammo_x\nk_hit = 1.5000\nold_k_hit       = 1.0000\n[ammo_y ; note]\nk_hit = 3.0000\n"
                 "old_k_hit       = 2.0000\n"},
       {"a.ltx.bak", "[ammo_x\nk_hit = 1\n[ammo_y ; note]\nk_hit = 2\n"}}},
@@ -224,7 +244,8 @@ const tool_case_t CASES[] = {
      {{"a.ltx", "[ammo_x]\nk_hit = 1\n[--- rifle rounds ---]\n[;x]\n[\nk_dist = 2\n"}},
      {"a.ltx"},
      0,
-     "Modifying a\nChanging [ammo_x]->k_hit from 1.0000 to 1.5000\n",
+     "Modifying a\nChanging [ammo_x]->k_hit from 1.0000 to 1.5000\n"
+     "Changed 1 value in 1 section of 1 file\n",
      {{"a.ltx", "[ammo_x]\nk_hit = 1.5000\nold_k_hit       = 1.0000\n[--- rifle rounds ---]\n[;x]\n[\n"
                 "k_dist = 2\n"},
       {"a.ltx.bak", "[ammo_x]\nk_hit = 1\n[--- rifle rounds ---]\n[;x]\n[\nk_dist = 2\n"}}},
@@ -267,7 +288,8 @@ const tool_case_t CASES[] = {
      {"a.ltx", "b.ltx"},
      0,
      "ERROR: duplicate section 'ammo_a' found while loading a.ltx\n"
-     "Modifying a\nChanging [ammo_a]->k_hit from 1.0000 to 1.5000\nModifying b\n",
+     "Modifying a\nChanging [ammo_a]->k_hit from 1.0000 to 1.5000\nModifying b\n"
+     "Changed 1 value in 1 section of 1 file\n",
      {{"a.ltx", "[ammo_a]\nk_hit = 1.5000\nold_k_hit       = 1.0000\n"},
       {"a.ltx.bak", "[ammo_a]\nk_hit = 1\n"},
       {"b.ltx.bak", "#include \"a.ltx\"\n[ammo_b]\n"}}},
@@ -299,7 +321,8 @@ const tool_case_t CASES[] = {
      {{"a.ltx", "[ammo_x]\r\nk_hit = 1.2\r\nk_dist = 1\r\n"}},
      {"a.ltx"},
      0,
-     "Modifying a\nChanging [ammo_x]->k_hit from 1.2000 to 1.8000\n",
+     "Modifying a\nChanging [ammo_x]->k_hit from 1.2000 to 1.8000\n"
+     "Changed 1 value in 1 section of 1 file\n",
      {{"a.ltx", "[ammo_x]\r\nk_hit = 1.8000\r\nold_k_hit       = 1.2000\r\nk_dist = 1\r\n"},
       {"a.ltx.bak", "[ammo_x]\r\nk_hit = 1.2\r\nk_dist = 1\r\n"}}},
 
@@ -311,7 +334,8 @@ const tool_case_t CASES[] = {
      "Modifying a\nWARNING: k_hit in section [ammo_x] is not a number\n"
      "WARNING: k_impulse in section [ammo_x] is not a number\n"
      "Changing [ammo_x]->k_pierce from 1.0000 to 0.0000\n"
-     "WARNING: old_k_hit in section [ammo_y] is not a number\n",
+     "WARNING: old_k_hit in section [ammo_y] is not a number\n"
+     "Changed 1 value in 1 section of 1 file\n",
      {{"a.ltx", "[ammo_x]\nk_hit = fast\nk_impulse =\nk_pierce = 0.0000\nold_k_pierce    = 1.0000\n"
                 "[ammo_y]\nold_k_hit = ?\nk_hit = 1\n"},
       {"a.ltx.bak", "[ammo_x]\nk_hit = fast\nk_impulse =\nk_pierce = 1\n"
@@ -325,7 +349,8 @@ const tool_case_t CASES[] = {
      "Modifying a\nChanging [ammo_x]->k_disp from 2.5000 to 2.2500\n"
      "Changing [ammo_x]->k_hit from 8.0000 to 10.0000\n"
      "Changing [ammo_x]->k_impulse from 1.0000 to 2.0000\n"
-     "Changing [ammo_x]->k_pierce from 4.0000 to 0.0000\n",
+     "Changing [ammo_x]->k_pierce from 4.0000 to 0.0000\n"
+     "Changed 4 values in 1 section of 1 file\n",
      {{"a.ltx", "[ammo_x]\nk_hit = 10.0000 ;9 ;10.8\nold_k_hit       = 8.0000\nk_disp = 2.2500;3\n"
                 "old_k_disp      = 2.5000\nk_impulse= 2.0000// was 2\nold_k_impulse   = 1.0000\n"
                 "k_pierce = 0.0000\t-- note\nold_k_pierce    = 4.0000\n"},
@@ -336,7 +361,8 @@ const tool_case_t CASES[] = {
      {"a.ltx"},
      0,
      "Modifying a\nChanging [ammo_x]->k_hit from 2.0000 to 3.0000\n"
-     "Changing [ammo_x]->k_impulse from 3.0000 to 6.0000\n",
+     "Changing [ammo_x]->k_impulse from 3.0000 to 6.0000\n"
+     "Changed 2 values in 1 section of 1 file\n",
      {{"a.ltx", "[ammo_x]\r\nk_hit = 3.0000 ; two\r\nold_k_hit       = 2.0000\r\n"
                 "k_impulse = 6.0000 // three\nold_k_impulse   = 3.0000\n"},
       {"a.ltx.bak", "[ammo_x]\r\nk_hit = 2 ; two\r\nk_impulse = 3 // three"}}},
@@ -348,7 +374,8 @@ const tool_case_t CASES[] = {
      {"a.ltx"},
      0,
      "Modifying a\nChanging [ammo_x]->k_hit from 2.0000 to 3.0000\n"
-     "Changing [ammo_y]->k_impulse from 1.0000 to 2.0000\n",
+     "Changing [ammo_y]->k_impulse from 1.0000 to 2.0000\n"
+     "Changed 2 values in 2 sections of 1 file\n",
      {{"a.ltx", "[ammo_x]\r\nk_hit = 3.0000" + std::string(1190, ' ') + "; note\r\nold_k_hit       = 2.0000\r\n"
                 "k_dist = 1\r\n[ammo_y]\r\nk_impulse = 2.0000" + std::string(1190, ' ') +
                 "\r\nold_k_impulse   = 1.0000\r\n"},
@@ -365,7 +392,8 @@ const tool_case_t CASES[] = {
      "WARNING: the factor for k_disp is not a number; k_disp is not changed\n"
      "WARNING: the factor for k_impulse is not a number; k_impulse is not changed\n"
      "WARNING: the factor for impair is not a number; impair is not changed\n"
-     "Modifying a\nChanging [ammo_x]->k_hit from 1.0000 to 1.5000\nModifying b\n",
+     "Modifying a\nChanging [ammo_x]->k_hit from 1.0000 to 1.5000\nModifying b\n"
+     "Changed 1 value in 1 section of 1 file\n",
      {{"a.ltx", "[ammo_x]\nk_dist = 1\nk_disp = 1\nk_hit = 1.5000\nold_k_hit       = 1.0000\nk_impulse = 1\nimpair = 1\n"},
       {"a.ltx.bak", "[ammo_x]\nk_dist = 1\nk_disp = 1\nk_hit = 1\nk_impulse = 1\nimpair = 1\n"},
       {"b.ltx.bak", "[ammo_y]\nk_impulse = 1\n"}}},
@@ -376,7 +404,8 @@ const tool_case_t CASES[] = {
       {"a.ltx", "[ammo_x]\nk_disp = 5000\n[ammo_y]\nk_disp = 4499.9999\nold_k_disp      = 5000.0000\n"}},
      {"a.ltx"},
      0,
-     "Modifying a\nChanging [ammo_x]->k_disp from 5000.0000 to 4499.9999\n",
+     "Modifying a\nChanging [ammo_x]->k_disp from 5000.0000 to 4499.9999\n"
+     "Changed 1 value in 1 section of 1 file\n",
      {{"a.ltx", "[ammo_x]\nk_disp = 4499.9999\nold_k_disp      = 5000.0000\n"
                 "[ammo_y]\nk_disp = 4499.9999\nold_k_disp      = 5000.0000\n"},
       {"a.ltx.bak", "[ammo_x]\nk_disp = 5000\n[ammo_y]\nk_disp = 4499.9999\nold_k_disp      = 5000.0000\n"}}},
@@ -386,7 +415,8 @@ const tool_case_t CASES[] = {
      {"a.ltx"},
      0,
      "Modifying a\nWARNING: k_hit in section [ammo_x] is out of range\n"
-     "Changing [ammo_x]->k_impulse from 1.0000 to 2.0000\n",
+     "Changing [ammo_x]->k_impulse from 1.0000 to 2.0000\n"
+     "Changed 1 value in 1 section of 1 file\n",
      {{"a.ltx", "[ammo_x]\nold_k_hit = 1e39\nk_hit = 1\nk_impulse = 2.0000\nold_k_impulse   = 1.0000\n"},
       {"a.ltx.bak", "[ammo_x]\nold_k_hit = 1e39\nk_hit = 1\nk_impulse = 1\n"}}},
 
@@ -396,7 +426,8 @@ const tool_case_t CASES[] = {
      {"a.ltx"},
      0,
      "Modifying a\nChanging [ammo_x]->k_hit from 300000000549775575777803994281145270272.0000 to "
-     "90000000329865345768935580290503064154605758764342277102584795732315926953984.0000\n",
+     "90000000329865345768935580290503064154605758764342277102584795732315926953984.0000\n"
+     "Changed 1 value in 1 section of 1 file\n",
      {{"a.ltx", "[ammo_x]\nk_hit= 90000000329865345768935580290503064154605758764342277102584795732315926953984.0000\n"
                 "old_k_hit       = 300000000549775575777803994281145270272.0000\n"},
       {"a.ltx.bak", "[ammo_x]\nk_hit=3e38\n"}}},
@@ -405,7 +436,8 @@ const tool_case_t CASES[] = {
      {{"a.ltx", bytes("\xEF\xBB\xBF[ammo_x]\nnote = a\0b\nk_hit = 1\n")}},
      {"a.ltx"},
      0,
-     "Modifying a\nChanging [ammo_x]->k_hit from 1.0000 to 1.5000\n",
+     "Modifying a\nChanging [ammo_x]->k_hit from 1.0000 to 1.5000\n"
+     "Changed 1 value in 1 section of 1 file\n",
      {{"a.ltx", bytes("\xEF\xBB\xBF[ammo_x]\nnote = a\0b\nk_hit = 1.5000\nold_k_hit       = 1.0000\n")},
       {"a.ltx.bak", bytes("\xEF\xBB\xBF[ammo_x]\nnote = a\0b\nk_hit = 1\n")}}},
 
@@ -423,7 +455,8 @@ const tool_case_t CASES[] = {
      {"a.ltx"},
      0,
      "Modifying a\nChanging [ammo_x]->k_hit from 1.0000 to 1.5000\n"
-     "Changing [ammo_y]->k_hit from 2.0000 to 3.0000\n",
+     "Changing [ammo_y]->k_hit from 2.0000 to 3.0000\n"
+     "Changed 2 values in 2 sections of 1 file\n",
      {{"a.ltx", "[ammo_x]\nk_hit = 1.5000\nold_k_hit       = 1.0000\nnote = a\x1A b\n"
                 "[ammo_y]\nk_hit = 3.0000\nold_k_hit       = 2.0000\n"},
       {"a.ltx.bak", "[ammo_x]\nk_hit = 1\nnote = a\x1A b\n[ammo_y]\nk_hit = 2\n"}}},
@@ -433,7 +466,8 @@ const tool_case_t CASES[] = {
      {{"a.ltx", "[ammo_x]\nk_hit = 1\n\x1A"}},
      {"a.ltx"},
      0,
-     "Modifying a\nChanging [ammo_x]->k_hit from 1.0000 to 1.5000\n",
+     "Modifying a\nChanging [ammo_x]->k_hit from 1.0000 to 1.5000\n"
+     "Changed 1 value in 1 section of 1 file\n",
      {{"a.ltx", "[ammo_x]\nk_hit = 1.5000\nold_k_hit       = 1.0000\n" + LAST_CTRL_Z},
       {"a.ltx.bak", "[ammo_x]\nk_hit = 1\n\x1A"}}},
 
@@ -442,7 +476,8 @@ const tool_case_t CASES[] = {
      {"?.ltx"},
      0,
      "Modifying a\nChanging [ammo_a]->k_hit from 2.0000 to 3.0000\n"
-     "Modifying b\nChanging [ammo_b]->k_hit from 1.0000 to 1.5000\n",
+     "Modifying b\nChanging [ammo_b]->k_hit from 1.0000 to 1.5000\n"
+     "Changed 2 values in 2 sections of 2 files\n",
      {{"a.ltx", "[ammo_a]\nk_hit = 3.0000\nold_k_hit       = 2.0000\n"},
       {"a.ltx.bak", "[ammo_a]\nk_hit = 2\n"},
       {"b.ltx", "[ammo_b]\nk_hit = 1.5000\nold_k_hit       = 1.0000\n"},
@@ -455,7 +490,8 @@ const tool_case_t CASES[] = {
       {"Моды/база.ltx", "[ammo_base]\nold_k_hit = 1\n"}},
      {"Моды/патроны.ltx"},
      0,
-     "Modifying патроны\nChanging [ammo_x]->k_hit from 5.0000 to 7.5000\n",
+     "Modifying патроны\nChanging [ammo_x]->k_hit from 5.0000 to 7.5000\n"
+     "Changed 1 value in 1 section of 1 file\n",
      {{"Моды/патроны.ltx", "#include \"база.ltx\"\n[ammo_x]:ammo_base\nk_hit = 7.5000\nold_k_hit       = 5.0000\n"},
       {"Моды/патроны.ltx.bak", "#include \"база.ltx\"\n[ammo_x]:ammo_base\nk_hit = 5\n"}}},
 
@@ -463,7 +499,8 @@ const tool_case_t CASES[] = {
      {{"模组/弹药.ltx", "[ammo_x]\nk_hit = 2\n"}, {"模组/武器.ltx", "[w]\n"}},
      {"模组/*药.ltx"},
      0,
-     "Modifying 弹药\nChanging [ammo_x]->k_hit from 2.0000 to 3.0000\n",
+     "Modifying 弹药\nChanging [ammo_x]->k_hit from 2.0000 to 3.0000\n"
+     "Changed 1 value in 1 section of 1 file\n",
      {{"模组/弹药.ltx", "[ammo_x]\nk_hit = 3.0000\nold_k_hit       = 2.0000\n"},
       {"模组/弹药.ltx.bak", "[ammo_x]\nk_hit = 2\n"}}},
 
@@ -472,7 +509,8 @@ const tool_case_t CASES[] = {
      {"Моды/*.ltx"},
      0,
      "Modifying а\nChanging [ammo_a]->k_hit from 2.0000 to 3.0000\n"
-     "Modifying б\nChanging [ammo_b]->k_hit from 1.0000 to 1.5000\n",
+     "Modifying б\nChanging [ammo_b]->k_hit from 1.0000 to 1.5000\n"
+     "Changed 2 values in 2 sections of 2 files\n",
      {{"Моды/а.ltx", "[ammo_a]\nk_hit = 3.0000\nold_k_hit       = 2.0000\n"},
       {"Моды/а.ltx.bak", "[ammo_a]\nk_hit = 2\n"},
       {"Моды/б.ltx", "[ammo_b]\nk_hit = 1.5000\nold_k_hit       = 1.0000\n"},
@@ -499,7 +537,10 @@ const tool_case_t CASES[] = {
      {{"a.ltx", "[base]\nclass = AMMO\ncost = 1\n[kit]\nclass = ITEM\n[x]:base, kit\nk_hit = 2\n"}},
      {"a.ltx"},
      0,
-     "Modifying a\n",
+     "Modifying a\n"
+     "Changed 0 values in 0 sections of 0 files\n"
+     "NOTE: left alone: 1 section of class ITEM that set these keys; "
+     "add ITEM to classes in [setting_scope] to scale them\n",
      {{"a.ltx.bak", "[base]\nclass = AMMO\ncost = 1\n[kit]\nclass = ITEM\n[x]:base, kit\nk_hit = 2\n"}}},
 
     {"a section without class whose parent or grandparent is not loaded is left with a warning",
@@ -510,7 +551,8 @@ const tool_case_t CASES[] = {
      "ERROR: 'x' inherits from unknown section 'missing'\n"
      "Modifying a\n"
      "WARNING: [x] left unchanged: it has no class line and inherits from a section that is not loaded\n"
-     "WARNING: [y] left unchanged: it has no class line and inherits from a section that is not loaded\n",
+     "WARNING: [y] left unchanged: it has no class line and inherits from a section that is not loaded\n"
+     "Changed 0 values in 0 sections of 0 files\n",
      {{"a.ltx.bak", "[p]:missing\ncost = 1\n[x]:missing\nk_hit = 2\n[y]:p\nk_hit = 2\n"}}},
 
     {"a class from a found parent or an own class line decides beside a missing parent",
@@ -519,7 +561,10 @@ const tool_case_t CASES[] = {
      0,
      "ERROR: 'x' inherits from unknown section 'missing'\n"
      "ERROR: 'y' inherits from unknown section 'missing'\n"
-     "Modifying a\nChanging [x]->k_hit from 2.0000 to 3.0000\n",
+     "Modifying a\nChanging [x]->k_hit from 2.0000 to 3.0000\n"
+     "Changed 1 value in 1 section of 1 file\n"
+     "NOTE: left alone: 1 section of class ITEM that set these keys; "
+     "add ITEM to classes in [setting_scope] to scale them\n",
      {{"a.ltx", "[c]\nclass = AMMO\n[x]:c,missing\nk_hit = 3.0000\nold_k_hit       = 2.0000\n"
                 "[y]:missing\nclass = ITEM\nk_hit = 2\n"},
       {"a.ltx.bak", "[c]\nclass = AMMO\n[x]:c,missing\nk_hit = 2\n[y]:missing\nclass = ITEM\nk_hit = 2\n"}}},
@@ -531,7 +576,8 @@ const tool_case_t CASES[] = {
      "ERROR: 'x' inherits from unknown section 'GLOBAL'\n"
      "ERROR: 'x' inherits from unknown section 'y'\n"
      "Modifying a\n"
-     "WARNING: [x] left unchanged: it has no class line and inherits from a section that is not loaded\n",
+     "WARNING: [x] left unchanged: it has no class line and inherits from a section that is not loaded\n"
+     "Changed 0 values in 0 sections of 0 files\n",
      {{"a.ltx.bak", "[x]:GLOBAL,y\nk_hit = 2\n[y]\nclass = AMMO\n"}}},
 
     // Context files.
@@ -540,7 +586,10 @@ const tool_case_t CASES[] = {
       {"configs/items/ammo.ltx", "[ammo_x]:base\nk_hit = 1.2\n[kit_x]:kit\nk_hit = 5\n"}},
      {"--context", "configs/root.ltx", "configs/items/ammo.ltx"},
      0,
-     "Modifying ammo\nChanging [ammo_x]->k_hit from 1.2000 to 1.8000\n",
+     "Modifying ammo\nChanging [ammo_x]->k_hit from 1.2000 to 1.8000\n"
+     "Changed 1 value in 1 section of 1 file\n"
+     "NOTE: left alone: 1 section of class ITEM that set these keys; "
+     "add ITEM to classes in [setting_scope] to scale them\n",
      {{"configs/items/ammo.ltx", "[ammo_x]:base\nk_hit = 1.8000\nold_k_hit       = 1.2000\n[kit_x]:kit\nk_hit = 5\n"},
       {"configs/items/ammo.ltx.bak", "[ammo_x]:base\nk_hit = 1.2\n[kit_x]:kit\nk_hit = 5\n"}}},
 
@@ -553,14 +602,16 @@ const tool_case_t CASES[] = {
      "ERROR: 'kit_x' inherits from unknown section 'kit'\n"
      "Modifying ammo\n"
      "WARNING: [ammo_x] left unchanged: it has no class line and inherits from a section that is not loaded\n"
-     "WARNING: [kit_x] left unchanged: it has no class line and inherits from a section that is not loaded\n",
+     "WARNING: [kit_x] left unchanged: it has no class line and inherits from a section that is not loaded\n"
+     "Changed 0 values in 0 sections of 0 files\n",
      {{"configs/items/ammo.ltx.bak", "[ammo_x]:base\nk_hit = 1.2\n[kit_x]:kit\nk_hit = 5\n"}}},
 
     {"a named file outside the context is loaded after it, and --context=FILE reads the same",
      {{"root.ltx", "[base]\nclass = AMMO\n"}, {"b.ltx", "[ammo_y]:base\nk_hit = 2\n"}},
      {"b.ltx", "--context=root.ltx"},
      0,
-     "Modifying b\nChanging [ammo_y]->k_hit from 2.0000 to 3.0000\n",
+     "Modifying b\nChanging [ammo_y]->k_hit from 2.0000 to 3.0000\n"
+     "Changed 1 value in 1 section of 1 file\n",
      {{"b.ltx", "[ammo_y]:base\nk_hit = 3.0000\nold_k_hit       = 2.0000\n"},
       {"b.ltx.bak", "[ammo_y]:base\nk_hit = 2\n"}}},
 
@@ -568,7 +619,8 @@ const tool_case_t CASES[] = {
      {{"root.ltx", "[base]\nclass = AMMO\n"}, {"b.ltx", "[ammo_y]:base\nk_hit = 2\n"}},
      {"--dry-run", "--context", "root.ltx", "b.ltx"},
      0,
-     "Modifying b\nChanging [ammo_y]->k_hit from 2.0000 to 3.0000\nDry run: no file was changed\n",
+     "Modifying b\nChanging [ammo_y]->k_hit from 2.0000 to 3.0000\n"
+     "Changed 1 value in 1 section of 1 file\nDry run: no file was changed\n",
      {}},
 
     {"a file named twice beside a context is said to be the same file",
@@ -583,7 +635,8 @@ const tool_case_t CASES[] = {
       {"b.ltx", "[ammo_y]:base\nk_hit = 2\n"}},
      {"--context", "root.ltx", "--context", "base.ltx", "b.ltx"},
      0,
-     "Modifying b\nChanging [ammo_y]->k_hit from 2.0000 to 3.0000\n",
+     "Modifying b\nChanging [ammo_y]->k_hit from 2.0000 to 3.0000\n"
+     "Changed 1 value in 1 section of 1 file\n",
      {{"b.ltx", "[ammo_y]:base\nk_hit = 3.0000\nold_k_hit       = 2.0000\n"},
       {"b.ltx.bak", "[ammo_y]:base\nk_hit = 2\n"}}},
 
@@ -622,7 +675,8 @@ const tool_case_t CASES[] = {
      {"-x", "--", "--odd.ltx"},
      0,
      "Modifying -x\nChanging [ammo_y]->k_hit from 2.0000 to 3.0000\n"
-     "Modifying --odd\nChanging [ammo_x]->k_hit from 1.0000 to 1.5000\n",
+     "Modifying --odd\nChanging [ammo_x]->k_hit from 1.0000 to 1.5000\n"
+     "Changed 2 values in 2 sections of 2 files\n",
      {{"-x", "[ammo_y]\nk_hit = 3.0000\nold_k_hit       = 2.0000\n"},
       {"-x.bak", "[ammo_y]\nk_hit = 2\n"},
       {"--odd.ltx", "[ammo_x]\nk_hit = 1.5000\nold_k_hit       = 1.0000\n"},
@@ -709,6 +763,7 @@ TEST(numbers, a_value_is_scaled_only_when_it_is_one_decimal_number) {
         {"", nullptr, nullptr},
     };
     std::string before, after, out = "Modifying a\n";
+    int changed = 0;
     for (size_t i = 0; i < std::size(rows); ++i) {
         const row_t& row = rows[i];
         const std::string name = "ammo_" + std::to_string(i);
@@ -717,11 +772,14 @@ TEST(numbers, a_value_is_scaled_only_when_it_is_one_decimal_number) {
         if (row.current) {
             after += header + "k_hit = " + row.scaled + "\nold_k_hit       = " + row.current + "\n";
             out += "Changing [" + name + "]->k_hit from " + row.current + " to " + row.scaled + "\n";
+            ++changed;
         } else {
             after += header + "k_hit = " + row.value + "\n";
             out += "WARNING: k_hit in section [" + name + "] is not a number\n";
         }
     }
+    out += "Changed " + std::to_string(changed) + " values in " + std::to_string(changed) +
+           " sections of 1 file\n";
     scratch_t scratch;
     scratch.write("ammo_adjust.ltx", "[setting_multipliers]\nk_hit = 2\n");
     scratch.write("a.ltx", before);
@@ -754,7 +812,8 @@ TEST(context, a_named_file_reached_through_a_link_is_the_file_the_context_loaded
         run_tool(scratch, {"--context", "configs/root.ltx", "link/items/ammo.ltx"});
 
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, "Modifying ammo\nChanging [ammo_x]->k_hit from 2.0000 to 3.0000\n");
+    EXPECT_EQ(run.out, "Modifying ammo\nChanging [ammo_x]->k_hit from 2.0000 to 3.0000\n"
+                       "Changed 1 value in 1 section of 1 file\n");
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(scratch.read("configs/items/ammo.ltx"),
               "[ammo_x]:base\nk_hit = 3.0000\nold_k_hit       = 2.0000\n");
@@ -767,7 +826,8 @@ TEST(context, a_named_file_reached_through_a_link_is_the_file_the_context_loaded
 // for it and leaves INCLUDING_AFTER.
 const std::string INCLUDING = "#include \"base.ltx\"\n[ammo_x]:ammo_base\nk_hit = 5\n";
 const std::string INCLUDED = "[ammo_base]\nold_k_hit = 1\n";
-const std::string INCLUDING_OUT = "Modifying w\nChanging [ammo_x]->k_hit from 5.0000 to 7.5000\n";
+const std::string INCLUDING_OUT = "Modifying w\nChanging [ammo_x]->k_hit from 5.0000 to 7.5000\n"
+                                  "Changed 1 value in 1 section of 1 file\n";
 const std::string INCLUDING_AFTER =
     "#include \"base.ltx\"\n[ammo_x]:ammo_base\nk_hit = 7.5000\nold_k_hit       = 5.0000\n";
 
@@ -797,6 +857,8 @@ TEST(tool_paths, a_path_of_about_400_characters_is_loaded_backed_up_and_rewritte
 // its place in the file.
 struct large_file_t {
     std::string name, before, after, out;
+    int changed = 0; // sections changed, one value each
+    int items = 0;   // sections of class ITEM, left alone
 };
 
 large_file_t large_file(const std::string& name, int sections) {
@@ -811,6 +873,7 @@ large_file_t large_file(const std::string& name, int sections) {
             const std::string text = "[item_" + id + "]\nclass = ITEM\nk_hit = 7\n; item " + id + "\n\n";
             file.before += text;
             file.after += text;
+            ++file.items;
         } else if (i % 7 == 1) { // a value that is no number
             const std::string text = "[ammo_" + id + "]\nk_hit = x" + std::to_string(i) + "\n";
             file.before += text;
@@ -825,6 +888,7 @@ large_file_t large_file(const std::string& name, int sections) {
             std::snprintf(scaled, sizeof scaled, "%.4f", i * 1.5);
             file.after += head + "k_hit = " + scaled + "\nold_k_hit       = " + value + "\n";
             file.out += "Changing [ammo_" + id + "]->k_hit from " + value + " to " + scaled + "\n";
+            ++file.changed;
         }
     }
     return file;
@@ -839,11 +903,18 @@ TEST(large_files, report_every_change_in_file_order_and_keep_every_other_byte) {
         std::vector<std::string> args;
         if (dry_run) args.push_back("--dry-run");
         std::string out;
+        int changed = 0, items = 0;
         for (const large_file_t& file : files) {
             scratch.write(file.name, file.before);
             args.push_back(file.name);
             out += file.out;
+            changed += file.changed;
+            items += file.items;
         }
+        out += "Changed " + std::to_string(changed) + " values in " + std::to_string(changed) +
+               " sections of 3 files\n";
+        out += "NOTE: left alone: " + std::to_string(items) + " sections of class ITEM that set these "
+               "keys; add ITEM to classes in [setting_scope] to scale them\n";
         if (dry_run) out += "Dry run: no file was changed\n";
 
         const tool_run_t run = run_tool(scratch, args);

@@ -2,6 +2,7 @@
 #include "adjust.h"
 
 #include "platform.h"
+#include "scope.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -35,6 +36,33 @@ ltx_sect_t* cfgsect_p = nullptr;
 
 // The result buffer of get_fname.
 std::string fname;
+
+// What the configuration chooses to scale, read with the multiplier section and
+// forgotten with it; `scope_slots` holds the eight keys and then the added ones.
+bool scope_ready = false;
+scope_t scope;
+std::vector<key_slot_t> scope_slots;
+
+// What the current run did, for its closing lines.
+tally_t tally;
+
+// Forgets the multiplier section and the scope before a file, so that neither outlives the
+// database it was read from.
+void forget_settings() {
+    cfgsect_p = nullptr;
+    scope_ready = false;
+}
+
+// The scope of the database, read on first use after forget_settings.
+const scope_t& scope_of(ltx_data_t* data) {
+    if (scope_ready) return scope;
+    if (!cfgsect_p) cfgsect_p = ltx_find_sect(data, "setting_multipliers");
+    scope = read_scope(data, cfgsect_p);
+    scope_slots.assign(key_table, key_table + KEY_COUNT);
+    for (const char* key : scope.added_keys) scope_slots.push_back({0, key, nullptr});
+    scope_ready = true;
+    return scope;
+}
 
 
 // The line end of a stored line as read: CR LF stays CR LF where streams keep it.
@@ -116,21 +144,35 @@ void write_lines(const chunk_t* chunk, FILE* out) {
     std::fwrite(bytes.data(), 1, bytes.size(), out);
 }
 
-// Which sections are scaled: class "AMMO", or no class at all (own or inherited). A
-// section without a class that lacks some parent cannot tell: its class may be the one
-// missing.
-enum class scaling_t { scaled, other_class, class_unknown };
+// Which sections are scaled: those of a class in the scope, and, unless the scope says
+// otherwise, those of no class at all (own or inherited). A section without a class that
+// lacks some parent cannot tell: its class may be the one missing.
+enum class scaling_t { scaled, other_class, no_value_class, classless, class_unknown };
 
-scaling_t scaling_of(ltx_sect_t* sect) {
+scaling_t scaling_of(ltx_sect_t* sect, const scope_t& chosen, const char** cls_value) {
     const ltx_line_t* cls = ltx_find_line(sect, "class");
-    if (!cls) return sect->unknown_ancestor ? scaling_t::class_unknown : scaling_t::scaled;
-    return cls->value && std::strcmp(cls->value, "AMMO") == 0 ? scaling_t::scaled
-                                                              : scaling_t::other_class;
+    if (!cls) {
+        if (sect->unknown_ancestor) return scaling_t::class_unknown;
+        return chosen.classless ? scaling_t::scaled : scaling_t::classless;
+    }
+    if (!cls->value) return scaling_t::no_value_class;
+    *cls_value = cls->value;
+    return scope_takes_class(chosen, cls->value) ? scaling_t::scaled : scaling_t::other_class;
+}
+
+// Whether the chunk sets a key that the closing notes count for a class left alone: any
+// but inv_weight and fire_wound_immunity, which items of every kind carry.
+bool sets_noted_key(const std::vector<key_slot_t>& slots) {
+    for (const key_slot_t& slot : slots)
+        if (slot.line_no != 0 && std::strcmp(slot.key, "inv_weight") != 0 &&
+            std::strcmp(slot.key, "fire_wound_immunity") != 0)
+            return true;
+    return false;
 }
 
 // Finds the line of each key in the chunk; a later line replaces an earlier one. True
 // when the chunk holds any.
-bool find_key_lines(chunk_t* chunk, key_slot_t (&slots)[KEY_COUNT]) {
+bool find_key_lines(chunk_t* chunk, std::vector<key_slot_t>& slots) {
     bool any = false;
     for (int32_t i = 1; i < chunk->line_count; ++i) {
         // A key's line starts with the key's first byte after its white space: that byte
@@ -250,6 +292,7 @@ bool scale_key(key_slot_t& slot, chunk_t* chunk, ltx_sect_t* sect, std::vector<b
     report.append(current_text).append(" to ").append(value_text);
     report += '\n';
     std::fwrite(report.data(), 1, report.size(), stdout);
+    ++tally.values;
 
     chunk_line_t& line = chunk->lines[slot.line_no];
     const size_t offset = static_cast<size_t>(slot.val_pos - line.text);
@@ -345,7 +388,9 @@ outcome_t close_files(rewrite_t& rw) {
 outcome_t render_file(const char* in_name, FILE* in, const char* out_name, FILE* out,
                       ltx_data_t* data) {
     rewrite_t rw{in_name, out_name, in, out, data};
+    const int values_before = tally.values;
     copy_lines(rw);
+    if (tally.values > values_before) ++tally.files;
     return close_files(rw);
 }
 
@@ -375,7 +420,7 @@ void discard(const pending_t& file) {
 // The first half of a rewrite: the backup made, the new bytes rendered from it to a
 // temporary file. Anything else than done leaves the folder as it was.
 outcome_t prepare_file(const char* path, ltx_data_t* data, pending_t& file) {
-    cfgsect_p = nullptr;
+    forget_settings();
     if (ends_early(path)) return outcome_t::failed;
     file.path = path;
     file.backup = file.path + ".bak";
@@ -431,7 +476,7 @@ size_t commit_files(const std::vector<pending_t>& files) {
 
 // Shows what a run would do to one file, from the file itself to a sink.
 outcome_t preview_file(const char* path, ltx_data_t* data) {
-    cfgsect_p = nullptr;
+    forget_settings();
     if (ends_early(path)) return outcome_t::done; // a real run stops here; the preview goes on
     const std::string backup = std::string(path) + ".bak";
     if (plat_path_exists(backup.c_str()))
@@ -520,10 +565,14 @@ char* ptr2_val4_key(char* line, const char* key) {
 }
 
 void process_chunk(chunk_t* chunk, ltx_data_t* data, FILE* out) {
-    key_slot_t slots[KEY_COUNT];
-    std::memcpy(slots, key_table, sizeof slots);
+    const scope_t& chosen = scope_of(data);
+    static std::vector<key_slot_t> slots; // kept from chunk to chunk, so that it seldom grows
+    slots = scope_slots;
     ltx_sect_t* sect = ltx_find_sect(data, chunk->sect_name);
-    const scaling_t scaling = sect ? scaling_of(sect) : scaling_t::other_class;
+    const char* cls = nullptr;
+    const scaling_t scaling = sect && scope_takes_name(chosen, sect->name)
+                                  ? scaling_of(sect, chosen, &cls)
+                                  : scaling_t::no_value_class;
     if (!sect) {
         std::printf("WARNING: can't find section [%s]\n", chunk->sect_name);
     } else if (scaling == scaling_t::class_unknown) {
@@ -531,34 +580,43 @@ void process_chunk(chunk_t* chunk, ltx_data_t* data, FILE* out) {
             std::printf("WARNING: [%s] left unchanged: it has no class line and inherits from a "
                         "section that is not loaded\n",
                         chunk->sect_name);
+    } else if (scaling == scaling_t::other_class) {
+        if (find_key_lines(chunk, slots) && sets_noted_key(slots)) tally_left_alone(tally, cls);
     } else if (scaling == scaling_t::scaled) {
         find_key_lines(chunk, slots);
         if (!cfgsect_p) cfgsect_p = ltx_find_sect(data, "setting_multipliers");
         if (!cfgsect_p) {
             std::puts("ERROR: can't find setting multipliers");
         } else {
+            const int values_before = tally.values;
             std::vector<base_line_t> bases;
             for (key_slot_t& slot : slots)
                 if (slot.line_no != 0 && !scale_key(slot, chunk, sect, bases)) break;
             for (const base_line_t& base : bases) add_base_line(chunk, base);
+            if (tally.values > values_before) ++tally.sections;
         }
     }
     write_lines(chunk, out);
 }
 
-int check_factors(ltx_data_t* data) {
+int check_settings(ltx_data_t* data) {
     ltx_sect_t* factors = ltx_find_sect(data, "setting_multipliers");
     if (!factors) {
         std::puts("ERROR: can't find setting multipliers");
         return 1;
     }
-    for (const key_slot_t& slot : key_table) {
-        const ltx_line_t* line = ltx_find_line(factors, slot.key);
+    const scope_t chosen = read_scope(data, factors);
+    std::vector<const char*> keys;
+    for (const key_slot_t& slot : key_table) keys.push_back(slot.key);
+    keys.insert(keys.end(), chosen.added_keys.begin(), chosen.added_keys.end());
+    for (const char* key : keys) {
+        const ltx_line_t* line = ltx_find_line(factors, key);
         float factor;
         if (line && !(line->value && read_number(line->value, &factor)))
-            std::printf("WARNING: the factor for %s is not a number; %s is not changed\n", slot.key,
-                        slot.key);
+            std::printf("WARNING: the factor for %s is not a number; %s is not changed\n", key, key);
     }
+    if (!chosen.classless_valid)
+        std::puts("WARNING: classless in [setting_scope] is neither true nor false; true is used");
     return 0;
 }
 
@@ -570,6 +628,7 @@ int modify_file(const char* path, ltx_data_t* data) {
 
 int modify_files(const std::vector<std::string>& paths, ltx_data_t* data) {
     plat_catch_interrupts();
+    tally = {};
     std::vector<pending_t> ready;
     outcome_t outcome = outcome_t::done;
     const char* stop = nullptr; // the file the run stops at
@@ -598,10 +657,12 @@ int modify_files(const std::vector<std::string>& paths, ltx_data_t* data) {
     }
     if (outcome == outcome_t::interrupted) std::printf("ERROR: interrupted; %s is unchanged\n", stop);
     if (outcome == outcome_t::failed) std::printf("Error adjusting %s\n", stop);
+    if (outcome == outcome_t::done) print_tally(tally);
     return outcome == outcome_t::done ? 0 : 1;
 }
 
 int preview_files(const std::vector<std::string>& paths, ltx_data_t* data) {
+    tally = {};
     int result = 0;
     for (const std::string& path : paths) {
         std::printf("Modifying %s\n", get_fname(path.c_str()));
@@ -611,6 +672,7 @@ int preview_files(const std::vector<std::string>& paths, ltx_data_t* data) {
             break;
         }
     }
+    if (result == 0) print_tally(tally);
     std::puts("Dry run: no file was changed");
     return result;
 }

@@ -73,12 +73,12 @@ void destroy_chunk(chunk_t* chunk);
 //   ptr2_val4_key("k_hit_critical = 0", "k_hit") -> null
 char* ptr2_val4_key(char* line, const char* key);
 
-// Scales the key lines of the chunk's section as the database holds it, when its class
-// is "AMMO" or it has none, and writes every line of the chunk to `out`. Reports each
-// change: "Changing [ammo_x]->k_hit from 1.2000 to 1.8000". Write errors are left in
-// the stream's error state for the caller. The multiplier section, once found, is kept
-// until the next modify_file call, which forgets it: calls of process_chunk alone must
-// all be given the same database.
+// Scales the key lines of the chunk's section as the database holds it, when the scope
+// takes it (scope.h: by default class "AMMO" or none), and writes every line of the
+// chunk to `out`. Reports each change: "Changing [ammo_x]->k_hit from 1.2000 to 1.8000".
+// Write errors are left in the stream's error state for the caller. The multiplier
+// section and the scope, once read, are kept until the next modify_file call, which
+// forgets them: calls of process_chunk alone must all be given the same database.
 void process_chunk(chunk_t* chunk, ltx_data_t* data, FILE* out);
 
 // Rewrites the file at `path` from the database, keeping the original as path + ".bak",
@@ -90,12 +90,15 @@ void process_chunk(chunk_t* chunk, ltx_data_t* data, FILE* out);
 // end-of-file mark (Ctrl-Z) before its end".
 int modify_file(const char* path, ltx_data_t* data);
 
-// Checks the factors once the database is loaded, before any file is touched. Without a
+// Checks the settings once the database is loaded, before any file is touched. Without a
 // section "setting_multipliers" prints "ERROR: can't find setting multipliers" and
-// returns 1. Otherwise returns 0 after one line for each of the eight keys, in table
-// order, whose factor line holds no number (a key without a factor line is silent):
+// returns 1. Otherwise returns 0 after one line for each key whose factor line holds no
+// number, the eight in table order and then the added keys (see scope.h); a key without a
+// factor line is silent:
 //   k_hit = 1,25   ->   "WARNING: the factor for k_hit is not a number; k_hit is not changed"
-int check_factors(ltx_data_t* data);
+// then, for a classless line of [setting_scope] other than true or false, "WARNING:
+// classless in [setting_scope] is neither true nor false; true is used".
+int check_settings(ltx_data_t* data);
 
 // Rewrites each named file in order, printing "Modifying NAME" before each. Returns 0
 // when every file was rewritten; 1 at the first failure, after "Error adjusting PATH":
@@ -104,14 +107,17 @@ int check_factors(ltx_data_t* data);
 // place in order; the messages, files and status are those of a run that stops at the
 // first failing file. An interruption (Ctrl+C, SIGTERM) ends the run at the file being
 // rewritten, which stays as it was: "ERROR: interrupted; a.ltx is unchanged", status 1.
+// A run that gets through its files ends with what it did: "Changed 3 values in 2
+// sections of 1 file", then a "NOTE: left alone: ..." line for each class outside the
+// scope whose sections set a scalable key (scope.h).
 int modify_files(const std::vector<std::string>& paths, ltx_data_t* data);
 
 // A dry run of modify_files: the same messages in the same order, and nothing renamed,
 // created or written. Each file is read from its own path and rendered to a sink. An
 // existing backup gives "WARNING: a.ltx.bak exists; a real run stops at this file" and
-// the run goes on, as it does after the Ctrl-Z message. Ends with the line "Dry run: no
-// file was changed". Returns 0, or 1 when a file could not be read (after "Error
-// adjusting PATH", which ends the preview).
+// the run goes on, as it does after the Ctrl-Z message. The closing lines of a run come
+// before the last line, "Dry run: no file was changed". Returns 0, or 1 when a file could
+// not be read (after "Error adjusting PATH", which ends the preview; no closing lines).
 int preview_files(const std::vector<std::string>& paths, ltx_data_t* data);
 
 // The file-name part of `path`, without directory and extension ("cfg\\ammo.ltx" ->

@@ -108,7 +108,7 @@ int run(const std::vector<std::string>& args) {
     if (names_a_file_twice(files)) return 1;
     if (!load_all(&data, config, plat_expand_args(options.contexts), files)) return 1;
     ltx_complete_data(&data);
-    if (check_factors(&data) != 0) return 1;
+    if (check_settings(&data) != 0) return 1;
     return options.dry_run ? preview_files(files, &data) : modify_files(files, &data);
 }
 

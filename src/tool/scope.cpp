@@ -1,0 +1,118 @@
+// What a run scales and the account it gives; see scope.h.
+#include "scope.h"
+
+#include "adjust.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// The entries of a list "a, b ,c": split at each ",", each trimmed of white space at both
+// ends, empty ones skipped, as parent lists are read.
+std::vector<std::string> split_list(const char* list) {
+    std::vector<std::string> entries;
+    for (const char* p = list; p && *p;) {
+        const char* end = std::strchr(p, ',');
+        if (!end) end = p + std::strlen(p);
+        const char* first = p;
+        const char* last = end;
+        while (first < last && ltx_is_space(*first)) ++first;
+        while (last > first && ltx_is_space(last[-1])) --last;
+        if (last > first) entries.emplace_back(first, last);
+        p = *end ? end + 1 : end;
+    }
+    return entries;
+}
+
+bool is_table_key(const char* name) {
+    for (const key_slot_t& slot : key_table)
+        if (std::strcmp(slot.key, name) == 0) return true;
+    return false;
+}
+
+const char* value_of(ltx_sect_t* sect, const char* name) {
+    const ltx_line_t* line = sect ? ltx_find_line(sect, name) : nullptr;
+    return line ? (line->value ? line->value : "") : nullptr;
+}
+
+} // namespace
+
+scope_t read_scope(ltx_data_t* data, ltx_sect_t* multipliers) {
+    scope_t scope;
+    ltx_sect_t* sect = ltx_find_sect(data, "setting_scope");
+    const char* classes = value_of(sect, "classes");
+    scope.classes = classes ? split_list(classes) : std::vector<std::string>{"AMMO"};
+    if (const char* classless = value_of(sect, "classless")) {
+        scope.classless = std::strcmp(classless, "false") != 0;
+        scope.classless_valid = std::strcmp(classless, "true") == 0 || !scope.classless;
+    }
+    if (const char* sections = value_of(sect, "sections")) {
+        scope.every_section = false;
+        scope.patterns = split_list(sections);
+    }
+    if (multipliers)
+        for (uint16_t i = 0; i < multipliers->line_count; ++i) {
+            const char* name = multipliers->ordered_lines[i]->name;
+            if (!is_table_key(name) && std::strncmp(name, "old_", 4) != 0) scope.added_keys.push_back(name);
+        }
+    return scope;
+}
+
+bool scope_takes_name(const scope_t& scope, const char* name) {
+    if (scope.every_section) return true;
+    for (const std::string& pattern : scope.patterns)
+        if (match_wildcard(pattern.c_str(), name)) return true;
+    return false;
+}
+
+bool scope_takes_class(const scope_t& scope, const char* cls) {
+    return std::find(scope.classes.begin(), scope.classes.end(), cls) != scope.classes.end();
+}
+
+bool match_wildcard(const char* pattern, const char* name) {
+    // Greedy with one point to return to: after a '*', a mismatch retries one byte later.
+    const char* star = nullptr;
+    const char* resume = nullptr;
+    while (*name) {
+        if (*pattern == '*') {
+            star = pattern++;
+            resume = name;
+        } else if (*pattern == '?' || *pattern == *name) {
+            ++pattern;
+            ++name;
+        } else if (star) {
+            pattern = star + 1;
+            name = ++resume;
+        } else {
+            return false;
+        }
+    }
+    while (*pattern == '*') ++pattern;
+    return *pattern == '\0';
+}
+
+void tally_left_alone(tally_t& tally, const char* cls) {
+    for (auto& [name, count] : tally.left_alone)
+        if (name == cls) {
+            ++count;
+            return;
+        }
+    tally.left_alone.emplace_back(cls, 1);
+}
+
+void print_tally(const tally_t& tally) {
+    auto plural = [](int count, const char* word) {
+        return std::to_string(count) + " " + word + (count == 1 ? "" : "s");
+    };
+    std::printf("Changed %s in %s of %s\n", plural(tally.values, "value").c_str(),
+                plural(tally.sections, "section").c_str(), plural(tally.files, "file").c_str());
+    std::vector<std::pair<std::string, int>> classes = tally.left_alone;
+    std::stable_sort(classes.begin(), classes.end(),
+                     [](const auto& a, const auto& b) { return a.second > b.second; });
+    for (const auto& [cls, count] : classes)
+        std::printf("NOTE: left alone: %s of class %s that set these keys; add %s to classes in "
+                    "[setting_scope] to scale them\n",
+                    plural(count, "section").c_str(), cls.c_str(), cls.c_str());
+}
