@@ -325,3 +325,22 @@ bool plat_text_ends_early(const char* path) {
     return false;
 #endif
 }
+
+std::string plat_program_path() {
+#ifdef _WIN32
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD len = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (len == 0) return "";
+        if (len < path.size()) return plat_utf8(path.substr(0, len).c_str());
+        path.resize(path.size() * 2);
+    }
+#elif defined(__linux__)
+    char* real = realpath("/proc/self/exe", nullptr);
+    std::string path = real ? real : "";
+    std::free(real);
+    return path;
+#else
+    return "";
+#endif
+}

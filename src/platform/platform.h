@@ -73,6 +73,11 @@ std::string plat_local_path(const char* path);
 // ASCII letters lower-cased; elsewhere the canonical absolute path.
 std::string plat_file_identity(const char* path);
 
+// The full path of the running program's own file, found without its arguments (on
+// Windows from the module, on Linux from /proc/self/exe, links resolved); empty where the
+// system cannot tell.
+std::string plat_program_path();
+
 // Prepares the process's output. Call once at start-up.
 // Makes a write beyond the process's file-size limit fail with an error (EFBIG) instead
 // of ending the process, so that a rewrite cut short can still be undone. On Windows,

@@ -120,6 +120,15 @@ int modify_files(const std::vector<std::string>& paths, ltx_data_t* data);
 // not be read (after "Error adjusting PATH", which ends the preview; no closing lines).
 int preview_files(const std::vector<std::string>& paths, ltx_data_t* data);
 
+// Puts each named file back from its backup FILE.bak, in order, printing "Restoring
+// NAME" before each: the backup replaces the file in one step, synced, and is gone
+// afterwards. Nothing happens unless every file has its backup: "ERROR: no backup
+// a.ltx.bak" for the first that lacks one. Returns 0, or 1 after the message; at a file
+// whose restore fails, "Error renaming a.ltx.bak to a.ltx" with the system's text, the
+// files before it staying restored. With `dry_run` only checks and prints, then ends
+// with "Dry run: no file was changed".
+int restore_files(const std::vector<std::string>& paths, bool dry_run);
+
 // The file-name part of `path`, without directory and extension ("cfg\\ammo.ltx" ->
 // "ammo"). The text lives in a static buffer that the next call overwrites.
 const char* get_fname(const char* path);

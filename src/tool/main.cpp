@@ -26,7 +26,9 @@ void print_help(const std::string& argv0, const std::string& config) {
                 "Options:\n"
                 "  --context FILE  load FILE (and its includes) first, for the parents and\n"
                 "                  classes it defines; it is never rewritten\n"
+                "  --config FILE   read the factors from FILE instead of the configuration below\n"
                 "  --dry-run       show what a run would change, and change nothing\n"
+                "  --restore       put each named file back from its FILE.bak\n"
                 "  --help          show this text\n"
                 "  --version       show the version\n"
                 "  --              every argument after it names a file\n"
@@ -71,6 +73,22 @@ bool load_all(ltx_data_t* data, const std::string& config, const std::vector<std
     return true;
 }
 
+// The configuration a run reads: the --config file; else NAME.ltx for the tool invoked as
+// NAME, which a tool started through PATH (no folder in its name as invoked) reads from
+// the current folder when it is there and otherwise from beside its program file. With
+// neither there, the current folder's is named, as the one a user would add.
+std::string find_config(const std::string& argv0, const options_t& options) {
+    if (!options.config.empty()) return options.config;
+    const std::string config = make_config_path(argv0.c_str());
+    const plat_path_parts_t invoked = plat_split_path(argv0.c_str());
+    if (!invoked.drive.empty() || !invoked.dir.empty() || plat_path_exists(config.c_str())) return config;
+    const std::string program = plat_program_path();
+    if (program.empty()) return config;
+    const plat_path_parts_t folder = plat_split_path(program.c_str());
+    const std::string beside = folder.drive + folder.dir + config;
+    return plat_path_exists(beside.c_str()) ? beside : config;
+}
+
 int run(const std::vector<std::string>& args) {
     const std::string argv0 = args.empty() ? "" : args[0];
     const options_t options = parse_options(std::vector<std::string>(args.begin() + (args.empty() ? 0 : 1), args.end()));
@@ -79,7 +97,7 @@ int run(const std::vector<std::string>& args) {
         print_usage(argv0);
         return 1;
     }
-    const std::string config = make_config_path(argv0.c_str());
+    const std::string config = find_config(argv0, options);
     if (options.help) {
         print_help(argv0, config);
         return 0;
@@ -93,6 +111,7 @@ int run(const std::vector<std::string>& args) {
         print_usage(argv0);
         return 1;
     }
+    if (options.restore) return restore_files(files, options.dry_run);
     ltx_data_t data;
     ltx_init_data(&data);
     // Released on every way out, failures included, so nothing is left to leak checks.

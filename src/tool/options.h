@@ -13,12 +13,14 @@ struct options_t {
     bool dry_run = false;              // --dry-run: render and report, change nothing
     bool help = false;                 // --help
     bool version = false;              // --version
+    bool restore = false;              // --restore: put the named files back from FILE.bak
+    std::string config;                // --config FILE / --config=FILE, the last; empty: none
     std::vector<std::string> contexts; // --context FILE / --context=FILE, in order
     std::vector<std::string> files;    // the named files, in order
     std::string error;                 // the first problem, as its message; empty when none
 };
 
 // Parses `args`, the arguments after the program's name. A problem is reported in
-// `error` ("ERROR: unknown option '--x'", "ERROR: option '--context' needs a file");
-// parsing stops there.
+// `error` ("ERROR: unknown option '--x'", "ERROR: option '--context' needs a file",
+// "ERROR: '--restore' and '--context' cannot be combined"); parsing stops there.
 options_t parse_options(const std::vector<std::string>& args);

@@ -1,0 +1,225 @@
+// End-to-end tests of a modder's round trip: --restore puts files back from their
+// backups, --config chooses the configuration, and a tool started through PATH finds the
+// configuration beside its program file.
+#include "fault_options.h"
+#include "text_mode.h"
+#include "tool_harness.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <ostream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using files_t = std::map<std::string, std::string>;
+
+const std::string GONE = "<missing>";
+const std::string CONFIG = "[setting_multipliers]\nk_hit = 1.5\n";
+const std::string A_OLD = "[ammo_a]\nk_hit = 1\n";
+const std::string A_NEW = "[ammo_a]\nk_hit = 1.5000\nold_k_hit       = 1.0000\n";
+const std::string B_OLD = "[ammo_b]\nk_hit = 2\n";
+const std::string B_NEW = "[ammo_b]\nk_hit = 3.0000\nold_k_hit       = 2.0000\n";
+const std::string USAGE = "USAGE: ammo_adjust file1 [file2 ...]\n";
+
+// Two files rewritten by an earlier run, with their backups; no configuration at all,
+// since a restore reads none.
+const files_t REWRITTEN = {{"a.ltx", A_NEW}, {"a.ltx.bak", A_OLD}, {"cfg/b.ltx", B_NEW}, {"cfg/b.ltx.bak", B_OLD}};
+const files_t RESTORED = {{"a.ltx", A_OLD}, {"cfg/b.ltx", B_OLD}};
+
+struct round_case_t {
+    const char* name;
+    files_t before; // ammo_adjust.ltx is absent unless given
+    std::vector<std::string> args;
+    run_options_t options;
+    int status;
+    std::string out;
+    files_t after;
+    std::string err = "";
+};
+
+std::vector<round_case_t> cases() {
+    std::vector<round_case_t> all = {
+        {"restore puts each file back from its backup, which is gone afterwards",
+         REWRITTEN, {"--restore", "a.ltx", "cfg/b.ltx"}, {}, 0, "Restoring a\nRestoring b\n", RESTORED},
+
+        {"restore takes its files from a wildcard as a run does",
+         {{"a.ltx", A_NEW}, {"a.ltx.bak", A_OLD}, {"c.ltx", B_NEW}, {"c.ltx.bak", B_OLD}},
+         {"--restore", "*.ltx"}, {}, 0, "Restoring a\nRestoring c\n",
+         {{"a.ltx", A_OLD}, {"c.ltx", B_OLD}}},
+
+        {"a missing backup stops the restore before any file is touched",
+         {{"a.ltx", A_NEW}, {"a.ltx.bak", A_OLD}, {"cfg/b.ltx", B_NEW}},
+         {"--restore", "a.ltx", "cfg/b.ltx"}, {}, 1, "ERROR: no backup cfg/b.ltx.bak\n",
+         {{"a.ltx", A_NEW}, {"a.ltx.bak", A_OLD}, {"cfg/b.ltx", B_NEW}}},
+
+        {"a dry run of a restore checks and prints and changes nothing",
+         REWRITTEN, {"--dry-run", "--restore", "a.ltx", "cfg/b.ltx"}, {}, 0,
+         "Restoring a\nRestoring b\nDry run: no file was changed\n", REWRITTEN},
+
+        {"restore and context together are a usage error",
+         REWRITTEN, {"--restore", "--context", "a.ltx", "cfg/b.ltx"}, {}, 1,
+         "ERROR: '--restore' and '--context' cannot be combined\n" + USAGE, REWRITTEN},
+
+        {"the factors come from the config file, the last one named",
+         {{"ammo_adjust.ltx", CONFIG}, {"x.ltx", "[setting_multipliers]\nk_hit = 9\n"},
+          {"cfg/9mm.ltx", "[setting_multipliers]\nk_hit = 3\n"}, {"a.ltx", A_OLD}},
+         {"--config", "x.ltx", "--config=cfg/9mm.ltx", "a.ltx"}, {}, 0,
+         "Modifying a\nChanging [ammo_a]->k_hit from 1.0000 to 3.0000\nChanged 1 value in 1 section of 1 file\n",
+         {{"ammo_adjust.ltx", CONFIG}, {"x.ltx", "[setting_multipliers]\nk_hit = 9\n"},
+          {"cfg/9mm.ltx", "[setting_multipliers]\nk_hit = 3\n"},
+          {"a.ltx", as_written("[ammo_a]\nk_hit = 3.0000\nold_k_hit       = 1.0000\n")}, {"a.ltx.bak", A_OLD}}},
+
+        {"a config option without a file is a usage error",
+         {{"a.ltx", A_OLD}}, {"a.ltx", "--config"}, {}, 1,
+         "ERROR: option '--config' needs a file\n" + USAGE, {{"a.ltx", A_OLD}}},
+
+        {"a config file that does not exist ends the run before any change",
+         {{"ammo_adjust.ltx", CONFIG}, {"a.ltx", A_OLD}}, {"--config=none.ltx", "a.ltx"}, {}, 1,
+         "Error opening file 'none.ltx'Error loading none.ltx\n",
+         {{"ammo_adjust.ltx", CONFIG}, {"a.ltx", A_OLD}}, "No such file or directory\n"},
+    };
+    if (HAVE_FAULT_SHIM)
+        all.push_back({"a restore that fails at a file leaves the files before it restored",
+                       REWRITTEN, {"--restore", "a.ltx", "cfg/b.ltx"},
+                       fault_options({"AMMO_FAULT_RENAME_FROM=cfg/b.ltx.bak"}), 1,
+                       "Restoring a\nRestoring b\nError renaming cfg/b.ltx.bak to cfg/b.ltx",
+                       {{"a.ltx", A_OLD}, {"cfg/b.ltx", B_NEW}, {"cfg/b.ltx.bak", B_OLD}},
+                       "Permission denied\n"});
+    return all;
+}
+
+void PrintTo(const round_case_t& c, std::ostream* os) { *os << c.name; }
+
+class round_cases : public testing::TestWithParam<round_case_t> {};
+
+TEST_P(round_cases, leave_exactly_what_is_expected) {
+    const round_case_t& c = GetParam();
+    scratch_t scratch;
+    for (const auto& [name, bytes] : c.before) scratch.write(name, bytes);
+
+    const tool_run_t run = run_tool(scratch, c.args, c.options);
+
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.out, as_written(c.out));
+    EXPECT_EQ(run.err, as_written(c.err));
+    EXPECT_EQ(scratch.files(), c.after);
+}
+
+INSTANTIATE_TEST_SUITE_P(e2e, round_cases, testing::ValuesIn(cases()),
+                         [](const testing::TestParamInfo<round_case_t>& info) { return test_name_of(info.param.name); });
+
+TEST(round_trip, a_run_and_a_restore_bring_the_examples_back_byte_for_byte) {
+    const std::vector<std::string> named = {"configs/ammo_rifle.ltx", "configs/ammo_pistol.ltx"};
+    scratch_t scratch;
+    scratch.copy_from(AMMO_EXAMPLES);
+    const files_t before = scratch.files();
+    ASSERT_EQ(run_tool(scratch, named).status, 0);
+    ASSERT_NE(scratch.files(), before);
+    std::vector<std::string> args = {"--restore"};
+    args.insert(args.end(), named.begin(), named.end());
+
+    const tool_run_t run = run_tool(scratch, args);
+
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, as_written("Restoring ammo_rifle\nRestoring ammo_pistol\n"));
+    EXPECT_EQ(scratch.files(), before);
+}
+
+#ifndef _WIN32
+// Killed after each file operation of a restore, every file is the rewritten one or the
+// restored one, and a backup left behind still holds the old bytes.
+TEST(round_trip, a_restore_killed_at_any_point_leaves_each_file_rewritten_or_restored) {
+    if (!HAVE_FAULT_SHIM) GTEST_SKIP() << "the fault library is built on Linux only";
+    bool finished = false;
+    for (int n = 1; !finished && n < 100; ++n) {
+        SCOPED_TRACE("killed after file operation " + std::to_string(n));
+        scratch_t scratch;
+        for (const auto& [name, bytes] : REWRITTEN) scratch.write(name, bytes);
+        const tool_run_t run = run_tool(scratch, {"--restore", "a.ltx", "cfg/b.ltx"},
+                                        fault_options({"AMMO_KILL_AT=" + std::to_string(n), "AMMO_KILL_SIGNAL=9"}));
+        const files_t now = scratch.files();
+        for (const auto& [name, old_bytes, new_bytes] :
+             {std::tuple{"a.ltx", A_OLD, A_NEW}, std::tuple{"cfg/b.ltx", B_OLD, B_NEW}}) {
+            const std::string file = name;
+            ASSERT_TRUE(now.count(file)) << file << " is gone";
+            const bool restored = now.at(file) == old_bytes;
+            EXPECT_TRUE(restored || now.at(file) == new_bytes) << file;
+            const auto backup = now.find(file + ".bak");
+            if (backup == now.end())
+                EXPECT_TRUE(restored) << file << " lost its backup before it was restored";
+            else
+                EXPECT_EQ(backup->second, old_bytes) << file << ".bak";
+        }
+        EXPECT_EQ(now.size(), size_t{2} + (now.count("a.ltx.bak") + now.count("cfg/b.ltx.bak")));
+        finished = run.status == 0;
+        if (finished) {
+            EXPECT_EQ(now, RESTORED);
+        }
+        if (testing::Test::HasFailure()) break;
+    }
+    EXPECT_TRUE(finished) << "no restore went through";
+}
+#endif
+
+// The tool's program file in its own folder bin/, started through PATH (as "ammo_adjust",
+// no folder) from the scratch folder.
+struct path_case_t {
+    const char* name;
+    files_t configs; // by relative path: "ammo_adjust.ltx" here, "bin/ammo_adjust.ltx" beside
+    std::string out;
+    std::string err = "";
+};
+
+const path_case_t PATH_CASES[] = {
+    {"started through PATH the tool reads the configuration beside its program file",
+     {{"bin/ammo_adjust.ltx", "[setting_multipliers]\nk_hit = 2\n"}},
+     "Modifying a\nChanging [ammo_a]->k_hit from 1.0000 to 2.0000\nChanged 1 value in 1 section of 1 file\n"},
+    {"started through PATH the tool reads the configuration in the current folder",
+     {{"ammo_adjust.ltx", "[setting_multipliers]\nk_hit = 3\n"}},
+     "Modifying a\nChanging [ammo_a]->k_hit from 1.0000 to 3.0000\nChanged 1 value in 1 section of 1 file\n"},
+    {"the configuration in the current folder comes before the one beside the program",
+     {{"ammo_adjust.ltx", "[setting_multipliers]\nk_hit = 3\n"},
+      {"bin/ammo_adjust.ltx", "[setting_multipliers]\nk_hit = 2\n"}},
+     "Modifying a\nChanging [ammo_a]->k_hit from 1.0000 to 3.0000\nChanged 1 value in 1 section of 1 file\n"},
+    {"without either the current folder's configuration is the one reported missing",
+     {},
+     "Error opening file 'ammo_adjust.ltx'Error loading ammo_adjust.ltx\n",
+     "No such file or directory\n"},
+};
+
+void PrintTo(const path_case_t& c, std::ostream* os) { *os << c.name; }
+
+class path_cases : public testing::TestWithParam<path_case_t> {};
+
+TEST_P(path_cases, find_the_configuration_where_it_is_kept) {
+    const path_case_t& c = GetParam();
+    scratch_t scratch;
+#ifdef _WIN32
+    const std::string program = "ammo_adjust.exe";
+#else
+    const std::string program = "ammo_adjust";
+#endif
+    fs::create_directory(scratch.dir / "bin");
+    fs::copy_file(scratch.dir / program, scratch.dir / "bin" / program);
+    fs::remove(scratch.dir / program);
+    for (const auto& [name, bytes] : c.configs) scratch.write(name, bytes);
+    scratch.write("a.ltx", A_OLD);
+
+    const tool_run_t run = run_program(scratch, scratch.dir / "bin" / program, {"a.ltx"}, {}, "ammo_adjust");
+
+    EXPECT_EQ(run.status, c.err.empty() ? 0 : 1);
+    EXPECT_EQ(run.out, as_written(c.out));
+    EXPECT_EQ(run.err, as_written(c.err));
+}
+
+INSTANTIATE_TEST_SUITE_P(e2e, path_cases, testing::ValuesIn(PATH_CASES),
+                         [](const testing::TestParamInfo<path_case_t>& info) { return test_name_of(info.param.name); });
+
+} // namespace
