@@ -398,7 +398,7 @@ int plat_sync_folder(const char* path) {
     (void)path;
     return 0;
 #else
-    const std::string dir = plat_split_path(path).dir;
+    const std::string dir = plat_folder_of(path);
     const int fd = open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return -1;
     // Some file systems cannot sync a folder; their renames are as durable as they get.

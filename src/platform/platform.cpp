@@ -194,6 +194,18 @@ plat_path_parts_t plat_split_path(const char* path) {
     return parts;
 }
 
+std::string plat_folder_of(const char* path) {
+#ifdef _WIN32
+    const char* name = path[0] != '\0' && path[1] == ':' ? path + 2 : path;
+    for (const char* p = name; *p; ++p)
+        if (is_separator(*p)) name = p + 1;
+#else
+    const char* slash = std::strrchr(path, '/');
+    const char* name = slash ? slash + 1 : path;
+#endif
+    return std::string(path, name);
+}
+
 int plat_strcmpi(const char* a, const char* b) {
 #ifdef _WIN32
     return _strcmpi(a, b);

@@ -43,6 +43,14 @@ struct plat_path_parts_t {
 };
 plat_path_parts_t plat_split_path(const char* path);
 
+// The folder part of `path` as this system's file operations read it: everything up to
+// and including its last directory separator; empty for a name in the current folder.
+// On POSIX systems '/' alone separates, and no drive exists: "tools\\w.ltx" -> "",
+// "c:d/z.ltx" -> "c:d/". On Windows '\\' and '/' separate, and a drive belongs to the
+// folder: "C:a.ltx" -> "C:". (plat_split_path splits the Windows way everywhere, for names
+// and for the paths that configuration files write.)
+std::string plat_folder_of(const char* path);
+
 // Compares two NUL-terminated texts, folding only the ASCII letters A-Z to a-z;
 // every other byte must match. Returns <0, 0 or >0 like strcmp. Never uses the locale.
 int plat_strcmpi(const char* a, const char* b);
@@ -134,9 +142,9 @@ size_t plat_sync_files(const std::vector<std::string>& paths);
 // then as they were.
 int plat_replace_file(const char* temp, const char* path, const char* backup);
 
-// Forces the folder entries of the folder that holds `path` to the disk, so that the
-// renames and links made in it survive a power cut. 0, or -1 with errno set. Nothing to
-// do on Windows, where plat_replace_file writes through.
+// Forces the folder entries of the folder that holds `path` (plat_folder_of) to the disk,
+// so that the renames and links made in it survive a power cut. 0, or -1 with errno set.
+// Nothing to do on Windows, where plat_replace_file writes through.
 int plat_sync_folder(const char* path);
 
 // From this call on, an interruption (SIGINT and SIGTERM; on Windows Ctrl+C, Ctrl+Break

@@ -377,7 +377,7 @@ size_t commit_files(const std::vector<pending_t>& files) {
     for (size_t i = count; i < files.size(); ++i) discard(files[i]);
     std::string synced_folder;
     for (size_t i = 0; i < count; ++i) {
-        const std::string folder = plat_split_path(files[i].path.c_str()).dir;
+        const std::string folder = plat_folder_of(files[i].path.c_str());
         if (i > 0 && folder == synced_folder) continue;
         if (plat_sync_folder(files[i].path.c_str()) != 0) {
             ltx_report_errno("Error writing file %s", files[i].path.c_str());
