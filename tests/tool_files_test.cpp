@@ -1,6 +1,7 @@
 // End-to-end: the real ammo_adjust on the files users really have: names that hold
 // characters Windows reads as separators, folders that cannot be read, files of another
 // owner, links. Each run says exactly what it did, and the folder matches what it says.
+#include "fault_options.h"
 #include "text_mode.h"
 #include "tool_harness.h"
 
@@ -12,6 +13,11 @@
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -20,9 +26,16 @@ using files_t = std::map<std::string, std::string>;
 
 const std::string CONFIG = "[setting_multipliers]\nk_hit = 1.5\n";
 
-const std::string OLD = "[ammo_x]\nk_hit = 2\n";
-const std::string NEW = "[ammo_x]\nk_hit = 3.0000\nold_k_hit       = 2.0000\n";
-const std::string CHANGE = "Changing [ammo_x]->k_hit from 2.0000 to 3.0000\n";
+// A file of one section, before and after a run, and the run's report of its change.
+std::string old_of(const std::string& sect) { return "[" + sect + "]\nk_hit = 2\n"; }
+std::string new_of(const std::string& sect) { return "[" + sect + "]\nk_hit = 3.0000\nold_k_hit       = 2.0000\n"; }
+std::string change_of(const std::string& sect) {
+    return "Changing [" + sect + "]->k_hit from 2.0000 to 3.0000\n";
+}
+
+const std::string OLD = old_of("ammo_x");
+const std::string NEW = new_of("ammo_x");
+const std::string CHANGE = change_of("ammo_x");
 
 #ifndef _WIN32
 struct name_case_t {
@@ -58,6 +71,73 @@ TEST_P(odd_names, are_rewritten_and_reported_as_rewritten) {
 
 INSTANTIATE_TEST_SUITE_P(posix, odd_names, testing::ValuesIn(NAMES),
                          [](const testing::TestParamInfo<name_case_t>& info) { return test_name_of(info.param.name); });
+
+// Ids of users and groups that need not exist: the owner of a file, the user who runs
+// the tool, and a group both belong to.
+constexpr long long OWNER = 4000, RUNNER = 4001, SHARED_GROUP = 4002;
+
+// Options that run the tool as RUNNER, of its own group and SHARED_GROUP.
+run_options_t as_runner(run_options_t options = {}) {
+    options.user = RUNNER;
+    options.group = RUNNER;
+    options.groups = {RUNNER, SHARED_GROUP};
+    return options;
+}
+
+void change_owner(const fs::path& path, long long user, long long group) {
+    ASSERT_EQ(::chown(path.c_str(), static_cast<uid_t>(user), static_cast<gid_t>(group)), 0) << path;
+}
+
+// Two files in a folder whose entries cannot be synced, and one beside it.
+const files_t FOLDER_BEFORE = {{"ammo_adjust.ltx", CONFIG}, {"sub/a.ltx", old_of("a")},
+                               {"sub/b.ltx", old_of("b")}, {"c.ltx", old_of("c")}};
+const files_t FOLDER_AFTER = {{"ammo_adjust.ltx", CONFIG},
+                              {"sub/a.ltx", new_of("a")}, {"sub/a.ltx.bak", old_of("a")},
+                              {"sub/b.ltx", new_of("b")}, {"sub/b.ltx.bak", old_of("b")},
+                              {"c.ltx", new_of("c")}, {"c.ltx.bak", old_of("c")}};
+const std::string FOLDER_OUT =
+    "Modifying a\n" + change_of("a") + "Modifying b\n" + change_of("b") + "Modifying c\n" + change_of("c") +
+    "WARNING: the folder of sub/a.ltx could not be synced; the change may not survive a power cut"
+    "WARNING: the folder of sub/b.ltx could not be synced; the change may not survive a power cut";
+
+TEST(unsynced_folders, a_folder_whose_sync_fails_leaves_its_files_rewritten_with_a_warning_each) {
+    if (!HAVE_FAULT_SHIM) GTEST_SKIP() << "the fault library is built on Linux only";
+    scratch_t scratch;
+    for (const auto& [name, bytes] : FOLDER_BEFORE) scratch.write(name, bytes);
+
+    const tool_run_t run = run_tool(scratch, {"sub/a.ltx", "sub/b.ltx", "c.ltx"},
+                                    fault_options({"AMMO_FAULT_SYNC=/sub"}));
+
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, FOLDER_OUT);
+    EXPECT_EQ(run.err, "Input/output error\nInput/output error\n");
+    EXPECT_EQ(scratch.files(), FOLDER_AFTER);
+}
+
+// A folder that its user may write and search but not read (mode 0300) cannot be opened
+// to be synced. Root may read any folder, so as root the tool runs as another user.
+TEST(unsynced_folders, a_folder_that_cannot_be_read_leaves_its_files_rewritten_with_a_warning_each) {
+    const bool as_root = geteuid() == 0;
+    if (as_root && !can_run_as()) GTEST_SKIP() << "root that cannot run the tool as another user";
+    scratch_t scratch;
+    for (const auto& [name, bytes] : FOLDER_BEFORE) scratch.write(name, bytes);
+    run_options_t options;
+    if (as_root) {
+        options = as_runner();
+        for (const char* name : {"sub", "sub/a.ltx", "sub/b.ltx"}) change_owner(scratch.dir / name, RUNNER, RUNNER);
+        fs::permissions(scratch.dir, fs::perms(0777)); // c.ltx's backup and new file
+    }
+    fs::permissions(scratch.dir / "sub", fs::perms(0300));
+
+    const tool_run_t run = run_tool(scratch, {"sub/a.ltx", "sub/b.ltx", "c.ltx"}, options);
+
+    fs::permissions(scratch.dir / "sub", fs::perms(0700));
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, FOLDER_OUT);
+    EXPECT_EQ(run.err, "Permission denied\nPermission denied\n");
+    EXPECT_EQ(scratch.files(), FOLDER_AFTER);
+}
+
 #endif
 
 } // namespace

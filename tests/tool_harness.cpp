@@ -18,6 +18,7 @@
 #include <windows.h>
 #else
 #include <csignal>
+#include <grp.h>
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -138,6 +139,15 @@ tool_run_t run_tool(const scratch_t& scratch, const std::vector<std::string>& ar
 #ifndef _WIN32
 namespace {
 
+// Takes on the user and groups of `options` in the child; false when that failed.
+bool become_user(const run_options_t& options) {
+    if (options.user < 0) return true;
+    std::vector<gid_t> groups(options.groups.begin(), options.groups.end());
+    return setgroups(groups.size(), groups.data()) == 0 &&
+           setgid(static_cast<gid_t>(options.group)) == 0 &&
+           setuid(static_cast<uid_t>(options.user)) == 0;
+}
+
 std::vector<std::string> split_words(const char* text) {
     std::vector<std::string> words;
     std::istringstream in(text ? text : "");
@@ -186,6 +196,8 @@ void drain(int out_fd, int err_fd, std::string& out, std::string& err, pid_t pid
 
 } // namespace
 
+bool can_run_as() { return geteuid() == 0; }
+
 tool_run_t run_program(const scratch_t& scratch, const fs::path& program,
                        const std::vector<std::string>& args, const run_options_t& options,
                        const std::string& argv0) {
@@ -216,6 +228,7 @@ tool_run_t run_program(const scratch_t& scratch, const fs::path& program,
             setrlimit(RLIMIT_FSIZE, &limit);
         }
         for (const std::string& entry : options.environment) putenv(const_cast<char*>(entry.c_str()));
+        if (!become_user(options)) _exit(125);
         if (wrapped) execvp(argv[0], argv.data());
         else execv(tool.c_str(), argv.data());
         _exit(127);
@@ -230,6 +243,8 @@ tool_run_t run_program(const scratch_t& scratch, const fs::path& program,
     return run;
 }
 #else
+bool can_run_as() { return false; }
+
 namespace {
 
 // One argument as the C runtime's command-line parser reads it back: quoted when it is
@@ -290,7 +305,8 @@ std::string collect(HANDLE file) {
 tool_run_t run_program(const scratch_t& scratch, const fs::path& program,
                        const std::vector<std::string>& args, const run_options_t& options,
                        const std::string& argv0) {
-    if (options.file_size_limit >= 0 || !options.environment.empty() || options.kill_after_us >= 0) {
+    if (options.file_size_limit >= 0 || !options.environment.empty() || options.kill_after_us >= 0 ||
+        options.user >= 0) {
         ADD_FAILURE() << "run_options_t is honoured on POSIX systems only";
         return {};
     }

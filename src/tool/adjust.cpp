@@ -360,10 +360,30 @@ outcome_t prepare_file(const char* path, ltx_data_t* data, pending_t& file) {
     return outcome;
 }
 
+// Syncs the folder of each file put in place, once for a run of files in one folder. A
+// file in place is rewritten whatever its folder does: a folder that fails is a warning.
+//   "WARNING: the folder of a.ltx could not be synced; the change may not survive a power cut"
+void sync_folders(const std::vector<pending_t>& files, size_t count) {
+    std::string synced_folder;
+    bool synced = false; // whether synced_folder holds a folder synced already
+    for (size_t i = 0; i < count; ++i) {
+        const std::string folder = plat_folder_of(files[i].path.c_str());
+        if (synced && folder == synced_folder) continue;
+        if (plat_sync_folder(files[i].path.c_str()) != 0) {
+            ltx_report_errno("WARNING: the folder of %s could not be synced; the change may not "
+                             "survive a power cut",
+                             files[i].path.c_str());
+            continue;
+        }
+        synced_folder = folder;
+        synced = true;
+    }
+}
+
 // The second half, for every rendered file at once: the new bytes synced to the disk
 // together, then each put in place in order, then the folders synced. At the first file
-// that fails, after reporting why, it and the ones after it are discarded. Returns how
-// many files were put in place.
+// that fails to be put in place, after reporting why, it and the ones after it are
+// discarded. Returns how many files were put in place.
 size_t commit_files(const std::vector<pending_t>& files) {
     std::vector<std::string> temps;
     for (const pending_t& file : files) temps.push_back(file.temp);
@@ -375,16 +395,7 @@ size_t commit_files(const std::vector<pending_t>& files) {
             count = i;
         }
     for (size_t i = count; i < files.size(); ++i) discard(files[i]);
-    std::string synced_folder;
-    for (size_t i = 0; i < count; ++i) {
-        const std::string folder = plat_folder_of(files[i].path.c_str());
-        if (i > 0 && folder == synced_folder) continue;
-        if (plat_sync_folder(files[i].path.c_str()) != 0) {
-            ltx_report_errno("Error writing file %s", files[i].path.c_str());
-            return i;
-        }
-        synced_folder = folder;
-    }
+    sync_folders(files, count);
     return count;
 }
 
