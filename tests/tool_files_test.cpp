@@ -138,6 +138,32 @@ TEST(unsynced_folders, a_folder_that_cannot_be_read_leaves_its_files_rewritten_w
     EXPECT_EQ(scratch.files(), FOLDER_AFTER);
 }
 
+// A user who may not give a file back to its owner may still give it its group, when
+// the user belongs to that group.
+TEST(owners, the_group_is_kept_where_the_owner_cannot_be) {
+    if (!can_run_as()) GTEST_SKIP() << "files of another owner need root to be made";
+    scratch_t scratch;
+    scratch.write("ammo_adjust.ltx", CONFIG);
+    scratch.write("sub/a.ltx", OLD);
+    change_owner(scratch.dir / "sub", RUNNER, RUNNER);
+    change_owner(scratch.dir / "sub/a.ltx", OWNER, SHARED_GROUP);
+    fs::permissions(scratch.dir / "sub/a.ltx", fs::perms(0664));
+
+    const tool_run_t run = run_tool(scratch, {"sub/a.ltx"}, as_runner());
+
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "Modifying a\n" + CHANGE);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(scratch.read("sub/a.ltx"), NEW);
+    struct stat now {}, backup {};
+    ASSERT_EQ(stat((scratch.dir / "sub/a.ltx").c_str(), &now), 0);
+    ASSERT_EQ(stat((scratch.dir / "sub/a.ltx.bak").c_str(), &backup), 0);
+    EXPECT_EQ(now.st_uid, static_cast<uid_t>(RUNNER));
+    EXPECT_EQ(now.st_gid, static_cast<gid_t>(SHARED_GROUP));
+    EXPECT_EQ(now.st_mode & 07777, 0664u);
+    EXPECT_EQ(backup.st_uid, static_cast<uid_t>(OWNER));
+    EXPECT_EQ(backup.st_gid, static_cast<gid_t>(SHARED_GROUP));
+}
 #endif
 
 } // namespace

@@ -172,6 +172,16 @@ int copy_bytes(int from, int to) {
     }
 }
 
+// Gives the file open as `fd` the owner and group of `st` where the process may: the
+// group alone when only the owner is refused (a user may give a file any group of theirs).
+// 0, or -1 with errno set by a failure other than a refusal.
+int keep_owner(int fd, const struct stat& st) {
+    if (fchown(fd, st.st_uid, st.st_gid) == 0) return 0;
+    if (errno != EPERM) return -1;
+    if (fchown(fd, static_cast<uid_t>(-1), st.st_gid) == 0 || errno == EPERM) return 0;
+    return -1;
+}
+
 void note_interruption(int) { interruption_noted = 1; }
 
 #endif
@@ -308,8 +318,7 @@ FILE* plat_create_temp(const char* path, std::string* temp) {
             return nullptr;
         }
         // The owner first: a change of owner may clear the set-user-ID bits.
-        bool ok = !known || ((fchown(fd, st.st_uid, st.st_gid) == 0 || errno == EPERM) &&
-                             fchmod(fd, st.st_mode & 07777) == 0);
+        bool ok = !known || (keep_owner(fd, st) == 0 && fchmod(fd, st.st_mode & 07777) == 0);
         FILE* out = ok ? fdopen(fd, "w") : nullptr;
         if (out) {
             *temp = name;

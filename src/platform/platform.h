@@ -126,7 +126,7 @@ void plat_remove_made(const char* name, const plat_file_id_t& id);
 // stream for writing. Its name, returned in *temp, is `path` followed by ".tmp" and a
 // random suffix: unique for each call, and never matched by a "*.ltx" wildcard. It is
 // created exclusively and takes the permission bits of the file at `path` (on POSIX
-// also its owner and group where the process may set them). Null with errno set on
+// also its owner and its group, each where the process may set it). Null with errno set on
 // failure, when no file was left. The caller closes the stream with fclose.
 FILE* plat_create_temp(const char* path, std::string* temp);
 
