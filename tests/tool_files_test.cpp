@@ -164,6 +164,77 @@ TEST(owners, the_group_is_kept_where_the_owner_cannot_be) {
     EXPECT_EQ(backup.st_uid, static_cast<uid_t>(OWNER));
     EXPECT_EQ(backup.st_gid, static_cast<gid_t>(SHARED_GROUP));
 }
+
+// A named symbolic link: the file it leads to is backed up beside itself and rewritten,
+// and the link stays a link to it.
+struct symlink_case_t {
+    const char* name;
+    std::vector<std::string> args;
+    std::string out;
+};
+
+const std::string ROOT = "[base]\nclass = AMMO\n#include \"items/ammo.ltx\"\n";
+const std::string AMMO_OLD = "[ammo_x]:base\nk_hit = 2\n";
+const std::string AMMO_NEW = "[ammo_x]:base\nk_hit = 3.0000\nold_k_hit       = 2.0000\n";
+
+const symlink_case_t SYMLINKS[] = {
+    {"a named link is followed to its file", {"link.ltx"},
+     "ERROR: 'ammo_x' inherits from unknown section 'base'\nModifying link\n"
+     "WARNING: [ammo_x] left unchanged: it has no class line and inherits from a section that is not loaded\n"},
+    {"a named link to a file that the context loaded is that file", {"--context", "configs/root.ltx", "link.ltx"},
+     "Modifying link\n" + CHANGE},
+};
+
+void PrintTo(const symlink_case_t& c, std::ostream* os) { *os << c.name; }
+
+class symlinks : public testing::TestWithParam<symlink_case_t> {};
+
+TEST_P(symlinks, leave_the_link_a_link_and_rewrite_the_file_beside_its_backup) {
+    const symlink_case_t& c = GetParam();
+    scratch_t scratch;
+    scratch.write("ammo_adjust.ltx", CONFIG);
+    scratch.write("configs/root.ltx", ROOT);
+    scratch.write("configs/items/ammo.ltx", AMMO_OLD);
+    fs::create_symlink("configs/items/ammo.ltx", scratch.dir / "link.ltx");
+    const bool changes = c.out.find("Changing") != std::string::npos;
+
+    const tool_run_t run = run_tool(scratch, c.args);
+
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.err, "");
+    EXPECT_TRUE(fs::is_symlink(scratch.dir / "link.ltx"));
+    EXPECT_EQ(fs::read_symlink(scratch.dir / "link.ltx"), "configs/items/ammo.ltx");
+    // scratch.files() lists regular files only, the link aside.
+    const std::string now = changes ? AMMO_NEW : AMMO_OLD;
+    EXPECT_EQ(scratch.files(), (files_t{{"ammo_adjust.ltx", CONFIG}, {"configs/root.ltx", ROOT},
+                                        {"configs/items/ammo.ltx", now}, {"configs/items/ammo.ltx.bak", AMMO_OLD}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(posix, symlinks, testing::ValuesIn(SYMLINKS),
+                         [](const testing::TestParamInfo<symlink_case_t>& info) { return test_name_of(info.param.name); });
 #endif
+
+// A named hard link of a file that the context loaded is that file, loaded once. It is
+// the name that gets the new bytes: the other names keep the old file.
+TEST(hard_links, a_named_hard_link_of_a_context_file_is_loaded_once_and_gets_the_new_bytes) {
+    scratch_t scratch;
+    const std::string root = "[base]\nclass = AMMO\n#include \"items\\ammo.ltx\"\n";
+    const std::string ammo_old = "[ammo_x]:base\nk_hit = 2\n";
+    const std::string ammo_new = "[ammo_x]:base\nk_hit = 3.0000\nold_k_hit       = 2.0000\n";
+    scratch.write("ammo_adjust.ltx", CONFIG);
+    scratch.write("configs/root.ltx", root);
+    scratch.write("configs/items/ammo.ltx", ammo_old);
+    fs::create_hard_link(scratch.dir / "configs/items/ammo.ltx", scratch.dir / "hard.ltx");
+
+    const tool_run_t run = run_tool(scratch, {"--context", "configs/root.ltx", "hard.ltx"});
+
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, as_written("Modifying hard\n" + CHANGE));
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(scratch.files(), (files_t{{"ammo_adjust.ltx", CONFIG}, {"configs/root.ltx", root},
+                                        {"configs/items/ammo.ltx", ammo_old},
+                                        {"hard.ltx", as_written(ammo_new)}, {"hard.ltx.bak", ammo_old}}));
+}
 
 } // namespace

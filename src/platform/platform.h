@@ -75,11 +75,19 @@ std::vector<std::string> plat_expand_arg(const std::string& arg);
 // it, and converted: "sub\\caf\xE9.ltx" in code page 1252 -> "sub\\caf\xC3\xA9.ltx".
 std::string plat_local_path(const char* path);
 
-// A text that is the same for two paths naming the same existing file; the path itself
-// when it cannot be resolved. Used to detect cycles and files loaded twice.
-// On Windows the file's volume and index ("*VOLUME-INDEX"), else its full path with
-// ASCII letters lower-cased; elsewhere the canonical absolute path.
+// A text that is the same for two paths naming the same existing file, through symbolic
+// links and hard links alike; the path itself when it cannot be resolved. Used to detect
+// cycles and files loaded twice. The file's device and inode ("*DEVICE-INODE"; on
+// Windows its volume and file index) where the file can be opened; else, on Windows, its
+// full path with ASCII letters lower-cased, and elsewhere the path as given.
 std::string plat_file_identity(const char* path);
+
+// The file that `path` names once the symbolic links at its end are followed: `path`
+// itself when it names no link, or nothing. A relative link is read against the link's
+// folder: "cfg/a.ltx" linking to "../real/a.ltx" gives "cfg/../real/a.ltx". Links in the
+// folders above are left as they are; they lead to the same folder entries. On Windows
+// a file that is a link gives the full path of the file it leads to.
+std::string plat_link_target(const char* path);
 
 // Prepares the process's output. Call once at start-up.
 // Makes a write beyond the process's file-size limit fail with an error (EFBIG) instead

@@ -318,8 +318,9 @@ bool ends_early(const char* path) {
 
 // A file rendered to its temporary file, waiting to be put in place.
 struct pending_t {
-    std::string path;
-    std::string backup;        // path + ".bak", made by this run
+    std::string path;          // as named, for messages
+    std::string target;        // the file itself: path with the links at its end followed
+    std::string backup;        // target + ".bak", made by this run
     plat_file_id_t backup_id;  // what the backup is, so that only it is ever removed
     std::string temp;          // the new bytes; empty until created
 };
@@ -337,8 +338,9 @@ outcome_t prepare_file(const char* path, ltx_data_t* data, pending_t& file) {
     cfgsect_p = nullptr;
     if (ends_early(path)) return outcome_t::failed;
     file.path = path;
-    file.backup = file.path + ".bak";
-    if (plat_make_backup(path, file.backup.c_str(), &file.backup_id) != 0) {
+    file.target = plat_link_target(path);
+    file.backup = file.target + ".bak";
+    if (plat_make_backup(file.target.c_str(), file.backup.c_str(), &file.backup_id) != 0) {
         ltx_report_errno("Error renaming %s to %s", path, file.backup.c_str());
         return outcome_t::failed;
     }
@@ -348,7 +350,7 @@ outcome_t prepare_file(const char* path, ltx_data_t* data, pending_t& file) {
         discard(file);
         return outcome_t::failed;
     }
-    FILE* out = plat_create_temp(path, &file.temp);
+    FILE* out = plat_create_temp(file.target.c_str(), &file.temp);
     if (!out) {
         ltx_report_errno("Error opening file %s", path);
         std::fclose(in);
@@ -367,9 +369,9 @@ void sync_folders(const std::vector<pending_t>& files, size_t count) {
     std::string synced_folder;
     bool synced = false; // whether synced_folder holds a folder synced already
     for (size_t i = 0; i < count; ++i) {
-        const std::string folder = plat_folder_of(files[i].path.c_str());
+        const std::string folder = plat_folder_of(files[i].target.c_str());
         if (synced && folder == synced_folder) continue;
-        if (plat_sync_folder(files[i].path.c_str()) != 0) {
+        if (plat_sync_folder(files[i].target.c_str()) != 0) {
             ltx_report_errno("WARNING: the folder of %s could not be synced; the change may not "
                              "survive a power cut",
                              files[i].path.c_str());
@@ -390,7 +392,7 @@ size_t commit_files(const std::vector<pending_t>& files) {
     size_t count = plat_sync_files(temps);
     if (count < files.size()) ltx_report_errno("Error writing file %s", files[count].path.c_str());
     for (size_t i = 0; i < count; ++i)
-        if (plat_replace_file(files[i].temp.c_str(), files[i].path.c_str(), files[i].backup.c_str()) != 0) {
+        if (plat_replace_file(files[i].temp.c_str(), files[i].target.c_str(), files[i].backup.c_str()) != 0) {
             ltx_report_errno("Error writing file %s", files[i].path.c_str());
             count = i;
         }
@@ -403,7 +405,7 @@ size_t commit_files(const std::vector<pending_t>& files) {
 outcome_t preview_file(const char* path, ltx_data_t* data) {
     cfgsect_p = nullptr;
     if (ends_early(path)) return outcome_t::done; // a real run stops here; the preview goes on
-    const std::string backup = std::string(path) + ".bak";
+    const std::string backup = plat_link_target(path) + ".bak";
     if (plat_path_exists(backup.c_str()))
         std::printf("WARNING: %s exists; a real run stops at this file\n", backup.c_str());
     FILE* in = plat_fopen(path, "r");

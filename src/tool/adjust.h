@@ -82,7 +82,8 @@ char* ptr2_val4_key(char* line, const char* key);
 void process_chunk(chunk_t* chunk, ltx_data_t* data, FILE* out);
 
 // Rewrites the file at `path` from the database, keeping the original as path + ".bak",
-// and syncs the new bytes to the disk before it returns. Returns 0, or 1 after printing
+// and syncs the new bytes to the disk before it returns. A symbolic link at the end of
+// `path` is followed: its file is rewritten beside its backup, and messages name `path`. Returns 0, or 1 after printing
 // why; a failure leaves the file with its old bytes and removes the backup and the
 // temporary file this call made. An existing backup stops it: "Error renaming a.ltx to
 // a.ltx.bak" with the system's text. Where text streams end at a Ctrl-Z byte (Windows),
