@@ -130,6 +130,10 @@ int plat_copy_new(const char* path, const char* backup, plat_file_id_t* id);
 // Removes `name` if it still is the file `id` names; leaves anything else alone.
 void plat_remove_made(const char* name, const plat_file_id_t& id);
 
+// Removes the temporary file `temp` that plat_create_temp made and that is not to be put
+// in place.
+void plat_remove_temp(const std::string& temp);
+
 // Creates a temporary file beside `path` for its new bytes, and opens it as a text
 // stream for writing. Its name, returned in *temp, is `path` followed by ".tmp" and a
 // random suffix: unique for each call, and never matched by a "*.ltx" wildcard. It is
@@ -155,11 +159,24 @@ int plat_replace_file(const char* temp, const char* path, const char* backup);
 // Nothing to do on Windows, where plat_replace_file writes through.
 int plat_sync_folder(const char* path);
 
-// From this call on, an interruption (SIGINT and SIGTERM; on Windows Ctrl+C, Ctrl+Break
-// and closing the console window) no longer ends the process: it is noted for
-// plat_interrupted, and a second one ends the process as before. Closing the console
-// window gives the process a few seconds to return from main.
+// From this call on, an interruption (SIGINT, SIGTERM and SIGHUP; on Windows Ctrl+C,
+// Ctrl+Break and closing the console window) no longer ends the process: it is noted for
+// plat_interrupted. A second one, of any kind, ends the process at once, as the signal
+// would (on Windows with the status of Ctrl+C), once the files of plat_guard_files that
+// are not in place are removed. Closing the console window gives the process a few
+// seconds to return from main. A write to a closed pipe fails with EPIPE instead of
+// ending the process.
 void plat_catch_interrupts();
+
+// Prepares what a second interruption removes before it ends the process: for each of
+// the files `paths`, its temporary file and, while the file is not yet replaced, its
+// backup (path + ".bak"). The names are made here, before the rewrite starts, since a
+// signal handler may not allocate; the handler itself makes async-signal-safe calls
+// only. From here on plat_make_backup, plat_create_temp, plat_replace_file,
+// plat_remove_made and plat_remove_temp note what they make and remove for these files,
+// which they must be given by the paths given here. A later call replaces the list; an
+// empty one ends the guard.
+void plat_guard_files(const std::vector<std::string>& paths);
 
 // Whether an interruption was noted since plat_catch_interrupts.
 bool plat_interrupted();

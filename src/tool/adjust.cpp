@@ -223,6 +223,17 @@ bool header_name(const char* text, std::string& name) {
     return true;
 }
 
+// The errno of the first failed write of the messages; 0 while standard output takes them.
+int messages_error = 0;
+
+// Whether the run is to stop as it does at an interruption: the user asked for it, or
+// the messages that say what the run does can no longer be written (a closed pipe). The
+// error is taken as soon as it is seen, while errno still holds it.
+bool stopped() {
+    if (messages_error == 0 && std::ferror(stdout)) messages_error = errno ? errno : EIO;
+    return plat_interrupted() || messages_error != 0;
+}
+
 // The rendering of one file: its lines read from `in`, its new bytes written to `out`.
 struct rewrite_t {
     const char* in_name;  // the names that messages give the two files
@@ -257,7 +268,7 @@ void copy_lines(rewrite_t& rw) {
     ltx_open_reader(&reader, rw.in);
     char buf[LTX_LINE_BUFFER];
     for (bool first = true; output_ok(rw); first = false) {
-        if (plat_interrupted()) {
+        if (stopped()) {
             rw.interrupted = true;
             break;
         }
@@ -328,17 +339,17 @@ struct pending_t {
 // Undoes what this run did for a file not put in place: its temporary file and the
 // backup go, so that the folder stands as before.
 void discard(const pending_t& file) {
-    if (!file.temp.empty()) plat_remove(file.temp.c_str());
+    if (!file.temp.empty()) plat_remove_temp(file.temp);
     plat_remove_made(file.backup.c_str(), file.backup_id);
 }
 
 // The first half of a rewrite: the backup made, the new bytes rendered from it to a
 // temporary file. Anything else than done leaves the folder as it was.
-outcome_t prepare_file(const char* path, ltx_data_t* data, pending_t& file) {
+outcome_t prepare_file(const char* path, const std::string& target, ltx_data_t* data, pending_t& file) {
     cfgsect_p = nullptr;
     if (ends_early(path)) return outcome_t::failed;
     file.path = path;
-    file.target = plat_link_target(path);
+    file.target = target;
     file.backup = file.target + ".bak";
     if (plat_make_backup(file.target.c_str(), file.backup.c_str(), &file.backup_id) != 0) {
         ltx_report_errno("Error renaming %s to %s", path, file.backup.c_str());
@@ -518,39 +529,57 @@ void process_chunk(chunk_t* chunk, ltx_data_t* data, FILE* out) {
 
 int modify_file(const char* path, ltx_data_t* data) {
     pending_t file;
-    if (prepare_file(path, data, file) != outcome_t::done) return 1;
+    if (prepare_file(path, plat_link_target(path), data, file) != outcome_t::done) return 1;
     return commit_files({file}) == 1 ? 0 : 1;
+}
+
+// How a run that stopped as at an interruption says so: on standard output, or, when
+// that can no longer be written, on standard error with the system's text.
+//   "ERROR: interrupted; b.ltx is unchanged"
+//   "ERROR: cannot write the messages; b.ltx is unchangedBroken pipe"
+void report_stop(const char* stop) {
+    if (messages_error != 0)
+        std::fprintf(stderr, "ERROR: cannot write the messages; %s is unchanged%s\n", stop,
+                     std::strerror(messages_error));
+    else
+        std::printf("ERROR: interrupted; %s is unchanged\n", stop);
 }
 
 int modify_files(const std::vector<std::string>& paths, ltx_data_t* data) {
     plat_catch_interrupts();
+    // Every name the rewrite may make is known before it starts, for a second interruption.
+    std::vector<std::string> targets;
+    for (const std::string& path : paths) targets.push_back(plat_link_target(path.c_str()));
+    plat_guard_files(targets);
     std::vector<pending_t> ready;
     outcome_t outcome = outcome_t::done;
     const char* stop = nullptr; // the file the run stops at
-    for (const std::string& path : paths) {
-        stop = path.c_str();
-        if (plat_interrupted()) {
+    for (size_t i = 0; i < paths.size(); ++i) {
+        stop = paths[i].c_str();
+        if (stopped()) {
             outcome = outcome_t::interrupted;
             break;
         }
-        std::printf("Modifying %s\n", get_fname(path.c_str()));
+        std::printf("Modifying %s\n", get_fname(stop));
         pending_t file;
-        outcome = prepare_file(path.c_str(), data, file);
+        outcome = prepare_file(stop, targets[i], data, file);
         if (outcome != outcome_t::done) break;
+        // A file is rendered once its messages are out, and no interruption came before.
+        if (std::fflush(stdout) != 0 && messages_error == 0) messages_error = errno ? errno : EIO;
+        if (stopped()) {
+            outcome = outcome_t::interrupted;
+            discard(file);
+            break;
+        }
         ready.push_back(file);
-    }
-    // Interrupted once every file was rendered: the last one was still being rewritten.
-    if (outcome == outcome_t::done && plat_interrupted() && !ready.empty()) {
-        outcome = outcome_t::interrupted;
-        discard(ready.back());
-        ready.pop_back();
     }
     const size_t committed = commit_files(ready);
     if (committed < ready.size()) {
         outcome = outcome_t::failed;
         stop = ready[committed].path.c_str();
     }
-    if (outcome == outcome_t::interrupted) std::printf("ERROR: interrupted; %s is unchanged\n", stop);
+    plat_guard_files({});
+    if (outcome == outcome_t::interrupted) report_stop(stop);
     if (outcome == outcome_t::failed) std::printf("Error adjusting %s\n", stop);
     return outcome == outcome_t::done ? 0 : 1;
 }

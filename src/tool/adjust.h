@@ -96,8 +96,12 @@ int modify_file(const char* path, ltx_data_t* data);
 // the files before it stay rewritten, it and the ones after it stay as they were. The
 // files are rendered in order to temporary files, synced together and then put in
 // place in order; the messages, files and status are those of a run that stops at the
-// first failing file. An interruption (Ctrl+C, SIGTERM) ends the run at the file being
-// rewritten, which stays as it was: "ERROR: interrupted; a.ltx is unchanged", status 1.
+// first failing file. An interruption (Ctrl+C, SIGTERM, SIGHUP) ends the run at the file
+// being rewritten, which stays as it was: "ERROR: interrupted; a.ltx is unchanged",
+// status 1; a second one ends the process at once, with what is not in place removed
+// (plat_guard_files). Standard output that can no longer be written stops the run the
+// same way, with "ERROR: cannot write the messages; a.ltx is unchanged" and the system's
+// text on standard error. A file counts as rendered once its messages are out.
 int modify_files(const std::vector<std::string>& paths, ltx_data_t* data);
 
 // A dry run of modify_files: the same messages in the same order, and nothing renamed,
