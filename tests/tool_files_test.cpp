@@ -215,6 +215,55 @@ INSTANTIATE_TEST_SUITE_P(posix, symlinks, testing::ValuesIn(SYMLINKS),
                          [](const testing::TestParamInfo<symlink_case_t>& info) { return test_name_of(info.param.name); });
 #endif
 
+#ifdef _WIN32
+// A file that another program holds open without sharing its deletion cannot be
+// replaced; the tool waits about two seconds for it to be let go.
+struct in_use_case_t {
+    const char* name;
+    int release_ms; // when the holder lets go of w.ltx; -1: after the run
+    int status;
+    std::string out;
+    files_t after;
+};
+
+const std::string A_CHANGE = "Modifying a\n" + change_of("a");
+
+const in_use_case_t IN_USE[] = {
+    {"a file held for the whole run stops it there and leaves nothing beside it", -1, 1,
+     A_CHANGE + "Modifying w\nERROR: w.ltx is in use by another program; close it and run again\n"
+                "Error adjusting w.ltx\n",
+     {{"ammo_adjust.ltx", CONFIG}, {"a.ltx", as_written(new_of("a"))}, {"a.ltx.bak", old_of("a")},
+      {"w.ltx", old_of("w")}}},
+    {"a file let go within the wait is rewritten", 300, 0, A_CHANGE + "Modifying w\n" + change_of("w"),
+     {{"ammo_adjust.ltx", CONFIG}, {"a.ltx", as_written(new_of("a"))}, {"a.ltx.bak", old_of("a")},
+      {"w.ltx", as_written(new_of("w"))}, {"w.ltx.bak", old_of("w")}}},
+};
+
+void PrintTo(const in_use_case_t& c, std::ostream* os) { *os << c.name; }
+
+class files_in_use : public testing::TestWithParam<in_use_case_t> {};
+
+TEST_P(files_in_use, are_waited_for_and_else_left_as_they_were) {
+    const in_use_case_t& c = GetParam();
+    scratch_t scratch;
+    scratch.write("ammo_adjust.ltx", CONFIG);
+    scratch.write("a.ltx", old_of("a"));
+    scratch.write("w.ltx", old_of("w"));
+
+    const tool_run_t run = run_program(scratch, AMMO_HOLDER_PATH,
+                                       {"w.ltx", std::to_string(c.release_ms), "ammo_adjust.exe", "a.ltx", "w.ltx"},
+                                       {}, "file_holder");
+
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.out, as_written(c.out));
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(scratch.files(), c.after);
+}
+
+INSTANTIATE_TEST_SUITE_P(windows, files_in_use, testing::ValuesIn(IN_USE),
+                         [](const testing::TestParamInfo<in_use_case_t>& info) { return test_name_of(info.param.name); });
+#endif
+
 // A named hard link of a file that the context loaded is that file, loaded once. It is
 // the name that gets the new bytes: the other names keep the old file.
 TEST(hard_links, a_named_hard_link_of_a_context_file_is_loaded_once_and_gets_the_new_bytes) {

@@ -140,6 +140,23 @@ bool identify_wide(const wchar_t* path, plat_file_id_t* id) {
 
 bool identify(const char* path, plat_file_id_t* id) { return identify_wide(plat_wide_path(path).c_str(), id); }
 
+// How often and how long a file that another program holds is tried again: about two
+// seconds in all, enough for a virus scanner's look at a new file.
+constexpr int HELD_TRIES = 20;
+constexpr DWORD HELD_PAUSE_MS = 100;
+
+// Whether another program holds the file open without sharing its deletion, so that it
+// can be neither removed nor replaced.
+bool held(const wchar_t* path) {
+    HANDLE file = CreateFileW(path, DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+        CloseHandle(file);
+        return false;
+    }
+    return GetLastError() == ERROR_SHARING_VIOLATION;
+}
+
 // Sets the attributes of an open file, which names of it no longer need to reach.
 void set_attributes(HANDLE file, DWORD attributes) {
     FILE_BASIC_INFO info{};
@@ -367,6 +384,22 @@ void plat_guard_files(const std::vector<std::string>& paths) {
     guard_count.store(paths.size());
 }
 
+int plat_wait_until_free(const char* path) {
+#ifdef _WIN32
+    const std::wstring wide = plat_wide_path(path);
+    for (int tries = 1; held(wide.c_str()); ++tries) {
+        if (tries == HELD_TRIES) {
+            errno = EBUSY;
+            return -1;
+        }
+        Sleep(HELD_PAUSE_MS);
+    }
+#else
+    (void)path;
+#endif
+    return 0;
+}
+
 int plat_make_backup(const char* path, const char* backup, plat_file_id_t* id) {
     guard_slot_t* slot = slot_of(slot_by_backup, backup);
     if (!slot) return make_backup(path, backup, id);
@@ -459,7 +492,12 @@ int plat_copy_new(const char* path, const char* backup, plat_file_id_t* id) {
 
 void plat_remove_made(const char* name, const plat_file_id_t& id) {
 #ifdef _WIN32
-    remove_if_made(plat_wide_path(name).c_str(), id);
+    const std::wstring wide = plat_wide_path(name);
+    remove_if_made(wide.c_str(), id);
+    for (int tries = 1; tries < HELD_TRIES && held(wide.c_str()); ++tries) {
+        Sleep(HELD_PAUSE_MS);
+        remove_if_made(wide.c_str(), id);
+    }
 #else
     remove_if_made(name, id);
 #endif
@@ -605,9 +643,21 @@ int replace_file(const char* temp, const char* path, const char* backup) {
     // A read-only file cannot be replaced: the attribute goes for the move, which takes
     // it from the backup too (a hard link shares it), and both files get it back.
     if (read_only) SetFileAttributesW(wide_path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
-    const bool moved = MoveFileExW(plat_wide_path(temp).c_str(), wide_path.c_str(),
-                                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-    const DWORD error = GetLastError();
+    const std::wstring wide_temp = plat_wide_path(temp);
+    bool moved = false;
+    DWORD error = ERROR_SUCCESS;
+    for (int tries = 1;; ++tries) {
+        moved = MoveFileExW(wide_temp.c_str(), wide_path.c_str(),
+                            MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+        error = GetLastError();
+        const bool in_use = !moved && (held(wide_path.c_str()) || held(wide_temp.c_str()));
+        if (!in_use) break;
+        if (tries == HELD_TRIES) {
+            error = ERROR_SHARING_VIOLATION;
+            break;
+        }
+        Sleep(HELD_PAUSE_MS);
+    }
     if (read_only) {
         SetFileAttributesW(wide_path.c_str(), moved ? FILE_ATTRIBUTE_READONLY : attributes);
         const std::wstring wide_backup = plat_wide_path(backup);
@@ -616,7 +666,7 @@ int replace_file(const char* temp, const char* path, const char* backup) {
             SetFileAttributesW(wide_backup.c_str(), kept | FILE_ATTRIBUTE_READONLY);
     }
     if (moved) return 0;
-    errno = errno_of(error);
+    errno = error == ERROR_SHARING_VIOLATION ? EBUSY : errno_of(error);
     return -1;
 #else
     (void)backup;

@@ -117,6 +117,13 @@ struct plat_file_id_t {
     unsigned long long index = 0;
 };
 
+// Waits, for up to about two seconds, while another program holds the file at `path`
+// open so that it cannot be replaced: opened without sharing its deletion, as games,
+// editors, virus scanners and sync clients do on Windows. 0 once no program holds it
+// (or when that cannot be told); -1 with errno EBUSY when it is still held. Always 0 on
+// POSIX systems, where a file open elsewhere can be replaced.
+int plat_wait_until_free(const char* path);
+
 // Makes `backup` a second name of the file at `path` (a hard link) or, where the file
 // system has no hard links, a new file holding a copy of its bytes, synced to the disk.
 // Never replaces an existing `backup`. Returns 0 with the backup's identity in *id; -1
@@ -127,7 +134,9 @@ int plat_make_backup(const char* path, const char* backup, plat_file_id_t* id);
 // bytes and permission bits of `path`, synced. Same results as plat_make_backup.
 int plat_copy_new(const char* path, const char* backup, plat_file_id_t* id);
 
-// Removes `name` if it still is the file `id` names; leaves anything else alone.
+// Removes `name` if it still is the file `id` names; leaves anything else alone. On
+// Windows a name of a file that another program holds is retried as
+// plat_wait_until_free waits.
 void plat_remove_made(const char* name, const plat_file_id_t& id);
 
 // Removes the temporary file `temp` that plat_create_temp made and that is not to be put
@@ -150,8 +159,9 @@ size_t plat_sync_files(const std::vector<std::string>& paths);
 // Puts the file `temp` in place of the file at `path` in one step, and makes the rename
 // reach the disk (on POSIX with plat_sync_folder, which the caller may batch: see there).
 // `backup` is the old file's other name, made by plat_make_backup. A read-only file on
-// Windows stays read-only, and so does its backup. 0, or -1 with errno set, both names
-// then as they were.
+// Windows stays read-only, and so does its backup. On Windows a file or temporary file
+// that another program holds is retried as plat_wait_until_free waits. 0, or -1 with
+// errno set (EBUSY when one of them is still held), both names then as they were.
 int plat_replace_file(const char* temp, const char* path, const char* backup);
 
 // Forces the folder entries of the folder that holds `path` (plat_folder_of) to the disk,

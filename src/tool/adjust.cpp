@@ -336,6 +336,12 @@ struct pending_t {
     std::string temp;          // the new bytes; empty until created
 };
 
+// Says that another program holds the file, so that it cannot be replaced (Windows):
+//   "ERROR: w.ltx is in use by another program; close it and run again"
+void report_in_use(const char* path) {
+    std::printf("ERROR: %s is in use by another program; close it and run again\n", path);
+}
+
 // Undoes what this run did for a file not put in place: its temporary file and the
 // backup go, so that the folder stands as before.
 void discard(const pending_t& file) {
@@ -351,6 +357,10 @@ outcome_t prepare_file(const char* path, const std::string& target, ltx_data_t* 
     file.path = path;
     file.target = target;
     file.backup = file.target + ".bak";
+    if (plat_wait_until_free(target.c_str()) != 0) {
+        report_in_use(path);
+        return outcome_t::failed;
+    }
     if (plat_make_backup(file.target.c_str(), file.backup.c_str(), &file.backup_id) != 0) {
         ltx_report_errno("Error renaming %s to %s", path, file.backup.c_str());
         return outcome_t::failed;
@@ -404,7 +414,10 @@ size_t commit_files(const std::vector<pending_t>& files) {
     if (count < files.size()) ltx_report_errno("Error writing file %s", files[count].path.c_str());
     for (size_t i = 0; i < count; ++i)
         if (plat_replace_file(files[i].temp.c_str(), files[i].target.c_str(), files[i].backup.c_str()) != 0) {
-            ltx_report_errno("Error writing file %s", files[i].path.c_str());
+            if (errno == EBUSY)
+                report_in_use(files[i].path.c_str());
+            else
+                ltx_report_errno("Error writing file %s", files[i].path.c_str());
             count = i;
         }
     for (size_t i = count; i < files.size(); ++i) discard(files[i]);
