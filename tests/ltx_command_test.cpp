@@ -256,4 +256,23 @@ std::string case_name(const testing::TestParamInfo<ltx_case_t>& info) {
 
 INSTANTIATE_TEST_SUITE_P(e2e, ltx_cases, testing::ValuesIn(CASES), case_name);
 
+#ifndef _WIN32
+// An answer that cannot be written is no answer: status 2, and the reason on standard
+// error. /dev/full takes no byte.
+TEST(ltx_output, that_cannot_be_written_ends_with_status_2_and_says_why) {
+    const std::vector<std::string> commands[] = {
+        {"sections", "a.ltx"}, {"show", "--json", "s", "a.ltx"}, {"get", "s", "k", "a.ltx"}, {"--help"}};
+    for (const std::vector<std::string>& args : commands) {
+        SCOPED_TRACE(args[0]);
+        scratch_t scratch;
+        scratch.write("a.ltx", "[s]\nk = 1\n");
+        run_options_t options;
+        options.stdout_path = "/dev/full";
+        const tool_run_t run = run_program(scratch, AMMO_LTX_PATH, args, options, "ltx");
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.err, "ERROR: cannot write the answerNo space left on device\n");
+    }
+}
+#endif
+
 } // namespace

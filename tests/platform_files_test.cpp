@@ -82,13 +82,35 @@ TEST(plat_file_identity, is_one_for_every_spelling_of_a_file) {
     EXPECT_EQ(plat_file_identity((wd.dir / "dir/a.ltx").string().c_str()), a);
     EXPECT_NE(plat_file_identity("dir/b.ltx"), a);
     EXPECT_NE(plat_file_identity("dir/none.ltx"), a);
-#ifdef _WIN32
-    // On Windows the file itself: its volume and index.
-    EXPECT_EQ(plat_file_identity("DIR\\A.LTX"), a);
+    // The file itself, whatever names it: its device and inode, on Windows its volume and
+    // index.
     fs::create_hard_link("dir/a.ltx", "dir/link.ltx");
     EXPECT_EQ(plat_file_identity("dir/link.ltx"), a);
+#ifdef _WIN32
+    EXPECT_EQ(plat_file_identity("DIR\\A.LTX"), a);
+#else
+    fs::create_symlink("a.ltx", "dir/symlink.ltx");
+    EXPECT_EQ(plat_file_identity("dir/symlink.ltx"), a);
 #endif
 }
+
+#ifndef _WIN32
+TEST(plat_link_target, follows_the_links_at_the_end_of_a_path_against_each_link_s_folder) {
+    working_dir_t wd;
+    wd.write("real/a.ltx", "a");
+    fs::create_directory("cfg");
+    fs::create_symlink("../real/a.ltx", "cfg/rel.ltx");
+    fs::create_symlink("rel.ltx", "cfg/chain.ltx");
+    fs::create_symlink(fs::absolute("real/a.ltx"), "abs.ltx");
+    fs::create_symlink("nowhere.ltx", "dangling.ltx");
+    EXPECT_EQ(plat_link_target("real/a.ltx"), "real/a.ltx");
+    EXPECT_EQ(plat_link_target("cfg/rel.ltx"), "cfg/../real/a.ltx");
+    EXPECT_EQ(plat_link_target("cfg/chain.ltx"), "cfg/../real/a.ltx");
+    EXPECT_EQ(plat_link_target("abs.ltx"), fs::absolute("real/a.ltx").string());
+    EXPECT_EQ(plat_link_target("dangling.ltx"), "nowhere.ltx");
+    EXPECT_EQ(plat_link_target("none.ltx"), "none.ltx");
+}
+#endif
 
 TEST(plat_remove, removes_a_file_and_reports_a_missing_one) {
     working_dir_t wd;

@@ -66,6 +66,35 @@ TEST(PlatSplitPath, SplitsPathsFarLongerThanTheWindowsPathLimitInFull) {
     EXPECT_EQ(parts.ext, ext);
 }
 
+struct folder_case_t {
+    const char* path;
+    const char* posix;   // the folder on POSIX systems
+    const char* windows; // and on Windows
+};
+
+TEST(PlatFolderOf, SplitsAtTheSeparatorsOfTheSystemTheFileOperationsRunOn) {
+    const folder_case_t cases[] = {
+        {"a.ltx", "", ""},
+        {"cfg/a.ltx", "cfg/", "cfg/"},
+        {"/abs/cfg/a.ltx", "/abs/cfg/", "/abs/cfg/"},
+        {"tools\\w.ltx", "", "tools\\"},
+        {"e/x\\1.ltx", "e/", "e/x\\"},
+        {"c:d/z.ltx", "c:d/", "c:d/"},
+        {"C:a.ltx", "", "C:"},
+        {"C:\\games\\a.ltx", "", "C:\\games\\"},
+        {"dir/", "dir/", "dir/"},
+        {"", "", ""},
+    };
+    for (const folder_case_t& c : cases) {
+        SCOPED_TRACE(c.path);
+#ifdef _WIN32
+        EXPECT_EQ(plat_folder_of(c.path), c.windows);
+#else
+        EXPECT_EQ(plat_folder_of(c.path), c.posix);
+#endif
+    }
+}
+
 class PlatLocalPath : public testing::Test {
   protected:
     void SetUp() override {

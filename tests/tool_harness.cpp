@@ -18,6 +18,8 @@
 #include <windows.h>
 #else
 #include <csignal>
+#include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -143,6 +145,15 @@ tool_run_t run_tool(const scratch_t& scratch, const std::vector<std::string>& ar
 #ifndef _WIN32
 namespace {
 
+// Takes on the user and groups of `options` in the child; false when that failed.
+bool become_user(const run_options_t& options) {
+    if (options.user < 0) return true;
+    std::vector<gid_t> groups(options.groups.begin(), options.groups.end());
+    return setgroups(groups.size(), groups.data()) == 0 &&
+           setgid(static_cast<gid_t>(options.group)) == 0 &&
+           setuid(static_cast<uid_t>(options.user)) == 0;
+}
+
 std::vector<std::string> split_words(const char* text) {
     std::vector<std::string> words;
     std::istringstream in(text ? text : "");
@@ -151,9 +162,10 @@ std::vector<std::string> split_words(const char* text) {
 }
 
 // Reads both pipes to their ends at once, so neither child stream can block on a full
-// pipe; kills the child `kill_after_us` microseconds after the start unless that is -1.
+// pipe; kills the child `kill_after_us` microseconds after the start unless that is -1,
+// and closes the output pipe once `out` holds `close_at` unless that is empty.
 void drain(int out_fd, int err_fd, std::string& out, std::string& err, pid_t pid,
-           long long kill_after_us) {
+           long long kill_after_us, const std::string& close_at) {
     pollfd fds[2] = {{out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}};
     std::string* sinks[2] = {&out, &err};
     int open_count = 2;
@@ -178,9 +190,9 @@ void drain(int out_fd, int err_fd, std::string& out, std::string& err, pid_t pid
             if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
             char buf[4096];
             const ssize_t n = read(fds[i].fd, buf, sizeof buf);
-            if (n > 0) {
-                sinks[i]->append(buf, static_cast<size_t>(n));
-            } else {
+            if (n > 0) sinks[i]->append(buf, static_cast<size_t>(n));
+            const bool closing = i == 0 && !close_at.empty() && out.find(close_at) != std::string::npos;
+            if (n <= 0 || closing) {
                 close(fds[i].fd);
                 fds[i].fd = -1;
                 --open_count;
@@ -190,6 +202,8 @@ void drain(int out_fd, int err_fd, std::string& out, std::string& err, pid_t pid
 }
 
 } // namespace
+
+bool can_run_as() { return geteuid() == 0; }
 
 tool_run_t run_program(const scratch_t& scratch, const fs::path& program,
                        const std::vector<std::string>& args, const run_options_t& options,
@@ -208,6 +222,11 @@ tool_run_t run_program(const scratch_t& scratch, const fs::path& program,
     const pid_t pid = fork();
     if (pid == 0) {
         dup2(out_pipe[1], 1);
+        if (!options.stdout_path.empty()) {
+            const int fd = open(options.stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (fd < 0 || dup2(fd, 1) < 0) _exit(126);
+            close(fd);
+        }
         dup2(err_pipe[1], 2);
         close(out_pipe[0]), close(out_pipe[1]), close(err_pipe[0]), close(err_pipe[1]);
         if (chdir(scratch.dir.c_str()) != 0) _exit(126);
@@ -221,6 +240,7 @@ tool_run_t run_program(const scratch_t& scratch, const fs::path& program,
             setrlimit(RLIMIT_FSIZE, &limit);
         }
         for (const std::string& entry : options.environment) putenv(const_cast<char*>(entry.c_str()));
+        if (!become_user(options)) _exit(125);
         if (wrapped) execvp(argv[0], argv.data());
         else execv(tool.c_str(), argv.data());
         _exit(127);
@@ -228,13 +248,15 @@ tool_run_t run_program(const scratch_t& scratch, const fs::path& program,
     close(out_pipe[1]);
     close(err_pipe[1]);
     tool_run_t run;
-    drain(out_pipe[0], err_pipe[0], run.out, run.err, pid, options.kill_after_us);
+    drain(out_pipe[0], err_pipe[0], run.out, run.err, pid, options.kill_after_us, options.close_out_at);
     int wait_status = 0;
     waitpid(pid, &wait_status, 0);
     run.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
     return run;
 }
 #else
+bool can_run_as() { return false; }
+
 namespace {
 
 // One argument as the C runtime's command-line parser reads it back: quoted when it is
@@ -295,7 +317,8 @@ std::string collect(HANDLE file) {
 tool_run_t run_program(const scratch_t& scratch, const fs::path& program,
                        const std::vector<std::string>& args, const run_options_t& options,
                        const std::string& argv0) {
-    if (options.file_size_limit >= 0 || !options.environment.empty() || options.kill_after_us >= 0) {
+    if (options.file_size_limit >= 0 || !options.environment.empty() || options.kill_after_us >= 0 ||
+        options.user >= 0 || !options.stdout_path.empty() || !options.close_out_at.empty()) {
         ADD_FAILURE() << "run_options_t is honoured on POSIX systems only";
         return {};
     }

@@ -41,7 +41,18 @@ struct run_options_t {
     long long file_size_limit = -1;       // RLIMIT_FSIZE in bytes; -1: none
     std::vector<std::string> environment; // extra NAME=VALUE entries
     long long kill_after_us = -1;         // SIGKILL this long after the start; -1: never
+    std::string stdout_path;              // standard output goes to this file, not captured
+    std::string close_out_at;             // once the output shows this text, the test closes
+                                          // its end of the pipe, as `head` does; "": never
+    // The child's user, group and supplementary groups, set before it starts (the test
+    // must be allowed to: see can_run_as); -1: the test's own.
+    long long user = -1;
+    long long group = -1;
+    std::vector<long long> groups;
 };
+
+// Whether this test may run children as another user (POSIX, as root).
+bool can_run_as();
 
 // A test name made of a case's sentence: every character but ASCII letters and digits
 // becomes '_'. "a value, scaled" -> "a_value__scaled"

@@ -236,6 +236,98 @@ TEST_P(interrupts, leave_the_file_being_rewritten_unchanged) {
 INSTANTIATE_TEST_SUITE_P(signals, interrupts, testing::ValuesIn(INTERRUPTS),
                          [](const testing::TestParamInfo<interrupt_case_t>& info) { return test_name_of(info.param.name); });
 
+// What a second interruption at any moment leaves: each named file old or new, a backup
+// beside exactly the new ones, and nothing else new: no temporary file, no backup of a
+// file left unchanged.
+void expect_clean(const files_t& now, const std::vector<named_t>& named) {
+    files_t expected = folder_before(named);
+    for (const named_t& file : named) {
+        const auto found = now.find(file.name);
+        if (found == now.end() || found->second != file.new_bytes) continue;
+        expected[file.name] = file.new_bytes;
+        expected[file.name + ".bak"] = file.old_bytes;
+    }
+    EXPECT_EQ(now, expected);
+}
+
+struct second_case_t {
+    const char* name;
+    int first;
+    int second;
+    std::vector<std::string> faults; // more settings of the fault library
+};
+
+const second_case_t SECOND_SIGNALS[] = {
+    {"Ctrl_C_twice", SIGINT, SIGINT, {}},
+    {"Ctrl_C_then_SIGTERM", SIGINT, SIGTERM, {}},
+    {"SIGTERM_then_SIGHUP", SIGTERM, SIGHUP, {}},
+    {"SIGHUP_then_Ctrl_C_with_backups_that_are_copies", SIGHUP, SIGINT, {"AMMO_FAULT_NO_LINKS=1"}},
+};
+
+void PrintTo(const second_case_t& c, std::ostream* os) { *os << c.name; }
+
+class second_signal_sweep : public testing::TestWithParam<second_case_t> {};
+
+// Two signals after the Nth file operation, for every N until a run goes through.
+TEST_P(second_signal_sweep, ends_the_tool_leaving_no_temporary_file_and_no_backup_of_an_unchanged_file) {
+    if (!HAVE_FAULT_SHIM) GTEST_SKIP() << "the fault library is built on Linux only";
+    if (wrapped()) GTEST_SKIP() << "too slow under a wrapper";
+    const second_case_t& c = GetParam();
+    bool finished = false;
+    int n = 1;
+    for (; !finished && n < 1000; ++n) {
+        SCOPED_TRACE("signals after file operation " + std::to_string(n));
+        scratch_t scratch;
+        for (const auto& [name, bytes] : folder_before(NAMED)) scratch.write(name, bytes);
+        std::vector<std::string> settings = c.faults;
+        settings.push_back("AMMO_KILL_AT=" + std::to_string(n));
+        settings.push_back("AMMO_KILL_SIGNAL=" + std::to_string(c.first));
+        settings.push_back("AMMO_KILL_THEN=" + std::to_string(c.second));
+        const tool_run_t run = run_tool(scratch, names_of(NAMED), fault_options(settings));
+        expect_clean(scratch.files(), NAMED);
+        // Past the last operation no signal comes; before, the second one ends the tool.
+        finished = run.status == 0;
+        if (!finished) {
+            EXPECT_EQ(run.status, -1) << run.out << run.err;
+        }
+        if (testing::Test::HasFailure()) break;
+    }
+    EXPECT_TRUE(finished) << "no run went through";
+    EXPECT_GT(n, 10) << "too few file operations were counted";
+}
+
+INSTANTIATE_TEST_SUITE_P(signals, second_signal_sweep, testing::ValuesIn(SECOND_SIGNALS),
+                         [](const testing::TestParamInfo<second_case_t>& info) { return std::string(info.param.name); });
+
+// A file whose rewrite reports more than a pipe and a stdio buffer hold, so that a reader
+// that stops after its first line stops the run while the file is being rewritten.
+named_t loud_file(const std::string& name, int sections) {
+    named_t file{name + ".ltx", "", ""};
+    for (int i = 0; i < sections; ++i) {
+        const std::string header = "[ammo_" + name + std::to_string(i) + "]\n";
+        file.old_bytes += header + "k_hit = 2\n";
+        file.new_bytes += header + "k_hit = 3.0000\nold_k_hit       = 2.0000\n";
+    }
+    return file;
+}
+
+// `ammo_adjust *.ltx | head`: the files before stay rewritten, the one being rewritten
+// and the ones after it stay as they were, and standard error says so.
+TEST(closed_output, stops_the_run_as_an_interruption_does_and_says_so_on_standard_error) {
+    const std::vector<named_t> named = {NAMED[0], loud_file("loud", 3000), loud_file("quiet", 1)};
+    scratch_t scratch;
+    for (const auto& [name, bytes] : folder_before(named)) scratch.write(name, bytes);
+    run_options_t options;
+    options.close_out_at = "Modifying loud\n";
+
+    const tool_run_t run = run_tool(scratch, names_of(named), options);
+
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out.rfind(A_OUT + "Modifying loud\n", 0), 0u) << run.out.substr(0, 200);
+    EXPECT_EQ(run.err, "ERROR: cannot write the messages; loud.ltx is unchangedBroken pipe\n");
+    EXPECT_EQ(scratch.files(), stopped_at(named, "loud.ltx"));
+}
+
 #endif
 
 TEST(permissions, of_the_old_file_are_those_of_the_new_one_and_of_the_backup) {

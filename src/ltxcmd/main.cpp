@@ -7,7 +7,9 @@
 #include "platform.h"
 #include "query.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -17,8 +19,22 @@ constexpr int FOUND = 0;
 constexpr int NOT_THERE = 1;
 constexpr int TROUBLE = 2;
 
+// The errno of the first write of the answer that failed; 0 while all went well.
+int answer_error = 0;
+
 void print(const std::string& text) {
-    std::fwrite(text.data(), 1, text.size(), stdout);
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() && answer_error == 0)
+        answer_error = errno ? errno : EIO;
+}
+
+// `status` once the whole answer is out; TROUBLE, after saying why on standard error,
+// when it could not be written:
+//   ltx sections a.ltx > /dev/full   ->   "ERROR: cannot write the answerNo space left on device"
+int deliver(int status) {
+    if (std::fflush(stdout) != 0 && answer_error == 0) answer_error = errno ? errno : EIO;
+    if (answer_error == 0) return status;
+    std::fprintf(stderr, "ERROR: cannot write the answer%s\n", std::strerror(answer_error));
+    return TROUBLE;
 }
 
 // Loads the files into `data` in order and completes it; false after the first file
@@ -81,9 +97,9 @@ int main(int argc, char** argv) {
         return TROUBLE;
     }
     if (line.help) {
-        std::fputs(LTX_USAGE, stdout);
-        std::fputs(LTX_HELP, stdout);
-        return FOUND;
+        print(LTX_USAGE);
+        print(LTX_HELP);
+        return deliver(FOUND);
     }
     ltx_data_t data;
     ltx_init_data(&data);
@@ -95,5 +111,5 @@ int main(int argc, char** argv) {
     } clear_at_exit{&data};
     if (!load_files(&data, plat_expand_args(line.files)))
         return TROUBLE;
-    return answer(line, &data);
+    return deliver(answer(line, &data));
 }

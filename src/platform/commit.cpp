@@ -2,11 +2,14 @@
 // interruptions; see platform.h for what each function promises.
 #include "platform.h"
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <memory>
 #include <random>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #ifdef _WIN32
@@ -46,6 +49,46 @@ constexpr int TEMP_ATTEMPTS = 100;
 
 volatile std::sig_atomic_t interruption_noted = 0;
 
+// Characters of the random part of a temporary file's name.
+constexpr size_t SUFFIX_LENGTH = 6;
+
+// The states of a guarded file's backup and temporary file, as a second interruption
+// finds them.
+enum : int {
+    NONE,      // nothing of this run's under the name
+    MAKING,    // backup: being made under a name that did not exist before
+    MADE,      // made by this run (a temporary file: or being made)
+    REPLACING, // temporary file: being renamed over the file; it is in place once gone
+    KEPT,      // backup: of a file replaced, so it stays
+};
+
+// One guarded file with the names its rewrite makes beside it, all prepared before the
+// rewrite starts. The handler reads the names only while their state says so.
+struct guard_slot_t {
+    std::string path;
+    std::string backup;
+    std::string temp; // path + ".tmp" + the suffix that plat_create_temp writes in place
+#ifdef _WIN32
+    std::wstring wide_backup;
+    std::wstring wide_temp;
+#endif
+    plat_file_id_t backup_id;
+    std::atomic<int> backup_state{NONE};
+    std::atomic<int> temp_state{NONE};
+};
+
+// The guarded files, published for the handler through guard_slots and guard_count.
+std::unique_ptr<guard_slot_t[]> guard;
+std::atomic<guard_slot_t*> guard_slots{nullptr};
+std::atomic<size_t> guard_count{0};
+std::unordered_map<std::string, size_t> slot_by_path;
+std::unordered_map<std::string, size_t> slot_by_backup;
+
+guard_slot_t* slot_of(const std::unordered_map<std::string, size_t>& index, const std::string& key) {
+    const auto found = index.find(key);
+    return found == index.end() ? nullptr : &guard[found->second];
+}
+
 #ifdef _WIN32
 
 // The errno value closest to a Windows error, so that messages read as elsewhere.
@@ -82,8 +125,9 @@ HANDLE open_existing(const char* path, DWORD access) {
                        FILE_FLAG_BACKUP_SEMANTICS, nullptr);
 }
 
-bool identify(const char* path, plat_file_id_t* id) {
-    HANDLE file = open_existing(path, 0);
+bool identify_wide(const wchar_t* path, plat_file_id_t* id) {
+    HANDLE file = CreateFileW(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
     BY_HANDLE_FILE_INFORMATION info;
     const bool ok = GetFileInformationByHandle(file, &info) != 0;
@@ -94,6 +138,25 @@ bool identify(const char* path, plat_file_id_t* id) {
     return true;
 }
 
+bool identify(const char* path, plat_file_id_t* id) { return identify_wide(plat_wide_path(path).c_str(), id); }
+
+// How often and how long a file that another program holds is tried again: about two
+// seconds in all, enough for a virus scanner's look at a new file.
+constexpr int HELD_TRIES = 20;
+constexpr DWORD HELD_PAUSE_MS = 100;
+
+// Whether another program holds the file open without sharing its deletion, so that it
+// can be neither removed nor replaced.
+bool held(const wchar_t* path) {
+    HANDLE file = CreateFileW(path, DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+        CloseHandle(file);
+        return false;
+    }
+    return GetLastError() == ERROR_SHARING_VIOLATION;
+}
+
 // Sets the attributes of an open file, which names of it no longer need to reach.
 void set_attributes(HANDLE file, DWORD attributes) {
     FILE_BASIC_INFO info{};
@@ -101,14 +164,48 @@ void set_attributes(HANDLE file, DWORD attributes) {
     SetFileInformationByHandle(file, FileBasicInfo, &info, sizeof info);
 }
 
+// plat_remove_made for a name already in the form of the wide API, with no allocation.
+void remove_if_made(const wchar_t* name, const plat_file_id_t& id) {
+    plat_file_id_t now;
+    if (!identify_wide(name, &now) || now.device != id.device || now.index != id.index) return;
+    const DWORD attributes = GetFileAttributesW(name);
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_READONLY)) {
+        DeleteFileW(name);
+        return;
+    }
+    // A read-only name is removed with the attribute off; the file's other name, a hard
+    // link sharing its attributes, gets it back through a handle kept open meanwhile.
+    HANDLE file = CreateFileW(name, FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    SetFileAttributesW(name, attributes & ~FILE_ATTRIBUTE_READONLY);
+    DeleteFileW(name);
+    if (file != INVALID_HANDLE_VALUE) {
+        set_attributes(file, attributes);
+        CloseHandle(file);
+    }
+}
+
+bool exists_wide(const wchar_t* name) { return GetFileAttributesW(name) != INVALID_FILE_ATTRIBUTES; }
+
 // Whether a failed hard link means that the file system has none.
 bool means_no_links(DWORD error) {
     return error == ERROR_NOT_SUPPORTED || error == ERROR_INVALID_FUNCTION ||
            error == ERROR_NOT_SAME_DEVICE || error == ERROR_TOO_MANY_LINKS;
 }
 
+void remove_unfinished();
+
+// The main thread, stopped by a second interruption while the handler's thread cleans up.
+HANDLE main_thread = nullptr;
+
 BOOL WINAPI note_interruption(DWORD event) {
-    if (interruption_noted) return FALSE; // the second one ends the process
+    if (interruption_noted) {
+        // The second one ends the process, once what is not in place is gone.
+        if (main_thread) SuspendThread(main_thread);
+        remove_unfinished();
+        TerminateProcess(GetCurrentProcess(), STATUS_CONTROL_C_EXIT);
+        return TRUE;
+    }
     interruption_noted = 1;
     // After a close, logoff or shutdown event the system ends the process once this
     // returns: wait here while the main thread puts the file back and returns from main.
@@ -136,6 +233,17 @@ bool identify(const char* path, plat_file_id_t* id) {
     if (lstat(path, &st) != 0) return false;
     *id = id_of(st);
     return true;
+}
+
+// plat_remove_made, with async-signal-safe calls alone.
+void remove_if_made(const char* name, const plat_file_id_t& id) {
+    plat_file_id_t now;
+    if (identify(name, &now) && now.device == id.device && now.index == id.index) unlink(name);
+}
+
+bool exists(const char* name) {
+    struct stat st;
+    return lstat(name, &st) == 0;
 }
 
 // Whether a failed link(2) means that the file system has no hard links.
@@ -172,13 +280,145 @@ int copy_bytes(int from, int to) {
     }
 }
 
-void note_interruption(int) { interruption_noted = 1; }
+// Gives the file open as `fd` the owner and group of `st` where the process may: the
+// group alone when only the owner is refused (a user may give a file any group of theirs).
+// 0, or -1 with errno set by a failure other than a refusal.
+int keep_owner(int fd, const struct stat& st) {
+    if (fchown(fd, st.st_uid, st.st_gid) == 0) return 0;
+    if (errno != EPERM) return -1;
+    if (fchown(fd, static_cast<uid_t>(-1), st.st_gid) == 0 || errno == EPERM) return 0;
+    return -1;
+}
+
+void remove_unfinished();
+
+// The first interruption is noted; a second one, of any kind, removes what is not in
+// place and ends the process as its signal does.
+void note_interruption(int sig) {
+    if (!interruption_noted) {
+        interruption_noted = 1;
+        return;
+    }
+    remove_unfinished();
+    struct sigaction action {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    sigaction(sig, &action, nullptr);
+    sigset_t unblock;
+    sigemptyset(&unblock);
+    sigaddset(&unblock, sig);
+    sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
+    raise(sig);
+    _exit(128 + sig); // not reached: the signal's default action ends the process
+}
 
 #endif
 
+// What a second interruption removes of one guarded file: its temporary file, and its
+// backup while the file is not yet replaced. Async-signal-safe.
+void remove_unfinished(guard_slot_t& slot) {
+#ifdef _WIN32
+    const wchar_t* temp = slot.wide_temp.c_str();
+    const wchar_t* backup = slot.wide_backup.c_str();
+    const auto present = exists_wide;
+    const auto remove_temp = DeleteFileW;
+    const auto remove_backup = DeleteFileW;
+#else
+    const char* temp = slot.temp.c_str();
+    const char* backup = slot.backup.c_str();
+    const auto present = exists;
+    const auto remove_temp = unlink;
+    const auto remove_backup = unlink;
+#endif
+    const int temp_state = slot.temp_state.load();
+    if (temp_state == REPLACING && !present(temp)) return; // in place: the backup stays
+    if (temp_state != NONE) remove_temp(temp);
+    const int backup_state = slot.backup_state.load();
+    if (backup_state == MAKING) remove_backup(backup);
+    if (backup_state == MADE) remove_if_made(backup, slot.backup_id);
+}
+
+void remove_unfinished() {
+    guard_slot_t* slots = guard_slots.load();
+    const size_t count = guard_count.load();
+    for (size_t i = 0; slots && i < count; ++i) remove_unfinished(slots[i]);
+}
+
+// The random part of a temporary file's name written into `name`'s last characters (and
+// on Windows also into the wide form's), before the file is made under it.
+void write_suffix(std::string& name, guard_slot_t* slot) {
+    const std::string suffix = random_suffix();
+    name.replace(name.size() - SUFFIX_LENGTH, SUFFIX_LENGTH, suffix);
+    if (!slot) return;
+    slot->temp.replace(slot->temp.size() - SUFFIX_LENGTH, SUFFIX_LENGTH, suffix);
+#ifdef _WIN32
+    for (size_t i = 0; i < SUFFIX_LENGTH; ++i)
+        slot->wide_temp[slot->wide_temp.size() - SUFFIX_LENGTH + i] = static_cast<wchar_t>(suffix[i]);
+#endif
+}
+
+// Makes the backup of a file; plat_make_backup without the guard.
+int make_backup(const char* path, const char* backup, plat_file_id_t* id);
+
 } // namespace
 
+void plat_guard_files(const std::vector<std::string>& paths) {
+    guard_count.store(0);
+    guard_slots.store(nullptr);
+    slot_by_path.clear();
+    slot_by_backup.clear();
+    guard.reset(paths.empty() ? nullptr : new guard_slot_t[paths.size()]);
+    for (size_t i = 0; i < paths.size(); ++i) {
+        guard_slot_t& slot = guard[i];
+        slot.path = paths[i];
+        slot.backup = paths[i] + ".bak";
+        slot.temp = paths[i] + ".tmp" + std::string(SUFFIX_LENGTH, 'x');
+#ifdef _WIN32
+        slot.wide_backup = plat_wide_path(slot.backup.c_str());
+        slot.wide_temp = plat_wide_path(slot.temp.c_str());
+#endif
+        slot_by_path.emplace(slot.path, i);
+        slot_by_backup.emplace(slot.backup, i);
+    }
+    guard_slots.store(guard.get());
+    guard_count.store(paths.size());
+}
+
+int plat_wait_until_free(const char* path) {
+#ifdef _WIN32
+    const std::wstring wide = plat_wide_path(path);
+    for (int tries = 1; held(wide.c_str()); ++tries) {
+        if (tries == HELD_TRIES) {
+            errno = EBUSY;
+            return -1;
+        }
+        Sleep(HELD_PAUSE_MS);
+    }
+#else
+    (void)path;
+#endif
+    return 0;
+}
+
 int plat_make_backup(const char* path, const char* backup, plat_file_id_t* id) {
+    guard_slot_t* slot = slot_of(slot_by_backup, backup);
+    if (!slot) return make_backup(path, backup, id);
+    // Under the guard the name must not exist before, so that a second interruption
+    // that finds the backup being made removes nothing but this run's.
+    if (plat_path_exists(backup)) {
+        errno = EEXIST;
+        return -1;
+    }
+    slot->backup_state.store(MAKING);
+    const int result = make_backup(path, backup, id);
+    if (result == 0) slot->backup_id = *id;
+    slot->backup_state.store(result == 0 ? MADE : NONE);
+    return result;
+}
+
+namespace {
+
+int make_backup(const char* path, const char* backup, plat_file_id_t* id) {
 #ifdef _WIN32
     if (!CreateHardLinkW(plat_wide_path(backup).c_str(), plat_wide_path(path).c_str(), nullptr)) {
         const DWORD error = GetLastError();
@@ -202,6 +442,8 @@ int plat_make_backup(const char* path, const char* backup, plat_file_id_t* id) {
     return -1;
 #endif
 }
+
+} // namespace
 
 int plat_copy_new(const char* path, const char* backup, plat_file_id_t* id) {
 #ifdef _WIN32
@@ -249,37 +491,41 @@ int plat_copy_new(const char* path, const char* backup, plat_file_id_t* id) {
 }
 
 void plat_remove_made(const char* name, const plat_file_id_t& id) {
-    plat_file_id_t now;
-    if (!identify(name, &now) || now.device != id.device || now.index != id.index) return;
 #ifdef _WIN32
     const std::wstring wide = plat_wide_path(name);
-    const DWORD attributes = GetFileAttributesW(wide.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_READONLY)) {
-        DeleteFileW(wide.c_str());
-        return;
-    }
-    // A read-only name is removed with the attribute off; the file's other name, a hard
-    // link sharing its attributes, gets it back through a handle kept open meanwhile.
-    HANDLE file = open_existing(name, FILE_WRITE_ATTRIBUTES);
-    SetFileAttributesW(wide.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
-    DeleteFileW(wide.c_str());
-    if (file != INVALID_HANDLE_VALUE) {
-        set_attributes(file, attributes);
-        CloseHandle(file);
+    remove_if_made(wide.c_str(), id);
+    for (int tries = 1; tries < HELD_TRIES && held(wide.c_str()); ++tries) {
+        Sleep(HELD_PAUSE_MS);
+        remove_if_made(wide.c_str(), id);
     }
 #else
-    unlink(name);
+    remove_if_made(name, id);
 #endif
+    if (guard_slot_t* slot = slot_of(slot_by_backup, name)) slot->backup_state.store(NONE);
+}
+
+void plat_remove_temp(const std::string& temp) {
+    plat_remove(temp.c_str());
+    const size_t tail = 4 + SUFFIX_LENGTH; // ".tmp" and the suffix
+    if (temp.size() < tail) return;
+    guard_slot_t* slot = slot_of(slot_by_path, temp.substr(0, temp.size() - tail));
+    if (slot && slot->temp == temp) slot->temp_state.store(NONE);
 }
 
 FILE* plat_create_temp(const char* path, std::string* temp) {
+    guard_slot_t* slot = slot_of(slot_by_path, path);
+    std::string name = std::string(path) + ".tmp" + std::string(SUFFIX_LENGTH, 'x');
 #ifdef _WIN32
     for (int attempt = 0; attempt < TEMP_ATTEMPTS; ++attempt) {
-        const std::string name = std::string(path) + ".tmp" + random_suffix();
+        write_suffix(name, slot);
+        if (slot) slot->temp_state.store(MADE);
         int fd = -1;
         if (_wsopen_s(&fd, plat_wide_path(name.c_str()).c_str(),
                       _O_WRONLY | _O_CREAT | _O_EXCL | _O_TEXT | _O_NOINHERIT, _SH_DENYNO,
                       _S_IREAD | _S_IWRITE) != 0) {
+            const int saved = errno;
+            if (slot) slot->temp_state.store(NONE);
+            errno = saved;
             if (errno == EEXIST) continue;
             return nullptr;
         }
@@ -288,6 +534,7 @@ FILE* plat_create_temp(const char* path, std::string* temp) {
             const int saved = errno;
             _close(fd);
             DeleteFileW(plat_wide_path(name.c_str()).c_str());
+            if (slot) slot->temp_state.store(NONE);
             errno = saved;
             return nullptr;
         }
@@ -300,16 +547,19 @@ FILE* plat_create_temp(const char* path, std::string* temp) {
     struct stat st;
     const bool known = stat(path, &st) == 0;
     for (int attempt = 0; attempt < TEMP_ATTEMPTS; ++attempt) {
-        const std::string name = std::string(path) + ".tmp" + random_suffix();
+        write_suffix(name, slot);
+        if (slot) slot->temp_state.store(MADE);
         // Readable by the owner alone until it has the old file's permissions.
         const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd < 0) {
+            const int saved = errno;
+            if (slot) slot->temp_state.store(NONE);
+            errno = saved;
             if (errno == EEXIST) continue;
             return nullptr;
         }
         // The owner first: a change of owner may clear the set-user-ID bits.
-        bool ok = !known || ((fchown(fd, st.st_uid, st.st_gid) == 0 || errno == EPERM) &&
-                             fchmod(fd, st.st_mode & 07777) == 0);
+        bool ok = !known || (keep_owner(fd, st) == 0 && fchmod(fd, st.st_mode & 07777) == 0);
         FILE* out = ok ? fdopen(fd, "w") : nullptr;
         if (out) {
             *temp = name;
@@ -318,6 +568,7 @@ FILE* plat_create_temp(const char* path, std::string* temp) {
         close_quietly(fd);
         const int saved = errno;
         unlink(name.c_str());
+        if (slot) slot->temp_state.store(NONE);
         errno = saved;
         return nullptr;
     }
@@ -365,7 +616,25 @@ size_t plat_sync_files(const std::vector<std::string>& paths) {
 #endif
 }
 
+namespace {
+
+// Puts `temp` in place of `path`; plat_replace_file without the guard.
+int replace_file(const char* temp, const char* path, const char* backup);
+
+} // namespace
+
 int plat_replace_file(const char* temp, const char* path, const char* backup) {
+    guard_slot_t* slot = slot_of(slot_by_backup, backup);
+    if (slot) slot->temp_state.store(REPLACING);
+    const int result = replace_file(temp, path, backup);
+    if (slot && result == 0) slot->backup_state.store(KEPT);
+    if (slot) slot->temp_state.store(result == 0 ? NONE : MADE);
+    return result;
+}
+
+namespace {
+
+int replace_file(const char* temp, const char* path, const char* backup) {
 #ifdef _WIN32
     const std::wstring wide_path = plat_wide_path(path);
     const DWORD attributes = GetFileAttributesW(wide_path.c_str());
@@ -374,9 +643,21 @@ int plat_replace_file(const char* temp, const char* path, const char* backup) {
     // A read-only file cannot be replaced: the attribute goes for the move, which takes
     // it from the backup too (a hard link shares it), and both files get it back.
     if (read_only) SetFileAttributesW(wide_path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
-    const bool moved = MoveFileExW(plat_wide_path(temp).c_str(), wide_path.c_str(),
-                                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-    const DWORD error = GetLastError();
+    const std::wstring wide_temp = plat_wide_path(temp);
+    bool moved = false;
+    DWORD error = ERROR_SUCCESS;
+    for (int tries = 1;; ++tries) {
+        moved = MoveFileExW(wide_temp.c_str(), wide_path.c_str(),
+                            MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+        error = GetLastError();
+        const bool in_use = !moved && (held(wide_path.c_str()) || held(wide_temp.c_str()));
+        if (!in_use) break;
+        if (tries == HELD_TRIES) {
+            error = ERROR_SHARING_VIOLATION;
+            break;
+        }
+        Sleep(HELD_PAUSE_MS);
+    }
     if (read_only) {
         SetFileAttributesW(wide_path.c_str(), moved ? FILE_ATTRIBUTE_READONLY : attributes);
         const std::wstring wide_backup = plat_wide_path(backup);
@@ -385,7 +666,7 @@ int plat_replace_file(const char* temp, const char* path, const char* backup) {
             SetFileAttributesW(wide_backup.c_str(), kept | FILE_ATTRIBUTE_READONLY);
     }
     if (moved) return 0;
-    errno = errno_of(error);
+    errno = error == ERROR_SHARING_VIOLATION ? EBUSY : errno_of(error);
     return -1;
 #else
     (void)backup;
@@ -393,12 +674,14 @@ int plat_replace_file(const char* temp, const char* path, const char* backup) {
 #endif
 }
 
+} // namespace
+
 int plat_sync_folder(const char* path) {
 #ifdef _WIN32
     (void)path;
     return 0;
 #else
-    const std::string dir = plat_split_path(path).dir;
+    const std::string dir = plat_folder_of(path);
     const int fd = open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return -1;
     // Some file systems cannot sync a folder; their renames are as durable as they get.
@@ -410,15 +693,20 @@ int plat_sync_folder(const char* path) {
 
 void plat_catch_interrupts() {
 #ifdef _WIN32
+    if (!main_thread)
+        DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &main_thread,
+                        THREAD_SUSPEND_RESUME, FALSE, 0);
     SetConsoleCtrlHandler(note_interruption, TRUE);
 #else
+    const int signals[] = {SIGINT, SIGTERM, SIGHUP};
     struct sigaction action {};
     action.sa_handler = note_interruption;
     sigemptyset(&action.sa_mask);
-    // Slow calls go on after the handler; a second signal takes the default action.
-    action.sa_flags = SA_RESTART | SA_RESETHAND;
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    for (const int sig : signals) sigaddset(&action.sa_mask, sig); // one handler at a time
+    // Slow calls go on after the handler.
+    action.sa_flags = SA_RESTART;
+    for (const int sig : signals) sigaction(sig, &action, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
 #endif
 }
 

@@ -24,6 +24,7 @@
 #include <dirent.h>
 #include <glob.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -194,6 +195,18 @@ plat_path_parts_t plat_split_path(const char* path) {
     return parts;
 }
 
+std::string plat_folder_of(const char* path) {
+#ifdef _WIN32
+    const char* name = path[0] != '\0' && path[1] == ':' ? path + 2 : path;
+    for (const char* p = name; *p; ++p)
+        if (is_separator(*p)) name = p + 1;
+#else
+    const char* slash = std::strrchr(path, '/');
+    const char* name = slash ? slash + 1 : path;
+#endif
+    return std::string(path, name);
+}
+
 int plat_strcmpi(const char* a, const char* b) {
 #ifdef _WIN32
     return _strcmpi(a, b);
@@ -289,10 +302,53 @@ std::string plat_file_identity(const char* path) {
     for (char& c : id) c = c == '/' ? '\\' : ascii_lower(c);
     return id;
 #else
-    char* real = realpath(path, nullptr);
-    std::string id = real ? real : path;
-    std::free(real);
-    return id;
+    struct stat st;
+    if (stat(path, &st) != 0) return path;
+    char text[48];
+    std::snprintf(text, sizeof text, "*%llx-%llx", static_cast<unsigned long long>(st.st_dev),
+                  static_cast<unsigned long long>(st.st_ino));
+    return text;
+#endif
+}
+
+std::string plat_link_target(const char* path) {
+#ifdef _WIN32
+    const std::wstring wide = plat_wide_path(path);
+    const DWORD attributes = GetFileAttributesW(wide.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT) ||
+        (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return path;
+    const HANDLE file = CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return path;
+    std::wstring final_path(MAX_PATH, L'\0');
+    DWORD n = GetFinalPathNameByHandleW(file, final_path.data(), static_cast<DWORD>(final_path.size()),
+                                        FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (n >= final_path.size()) {
+        final_path.resize(n + 1);
+        n = GetFinalPathNameByHandleW(file, final_path.data(), static_cast<DWORD>(final_path.size()),
+                                      FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    }
+    CloseHandle(file);
+    if (n == 0 || n >= final_path.size()) return path;
+    final_path.resize(n);
+    // "\\?\C:\x" and "\\?\UNC\server\x": plat_wide_path adds the prefix again where needed.
+    if (final_path.rfind(L"\\\\?\\UNC\\", 0) == 0) final_path = L"\\\\" + final_path.substr(8);
+    else if (final_path.rfind(L"\\\\?\\", 0) == 0) final_path = final_path.substr(4);
+    return plat_utf8(final_path.c_str());
+#else
+    std::string current = path;
+    // As many links as the system follows in one path before it gives up (ELOOP).
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st;
+        if (lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return current;
+        std::string target(static_cast<size_t>(st.st_size) + 1, '\0');
+        const ssize_t n = readlink(current.c_str(), target.data(), target.size());
+        if (n <= 0 || static_cast<size_t>(n) >= target.size()) return current; // changed meanwhile
+        target.resize(static_cast<size_t>(n));
+        current = target[0] == '/' ? target : plat_folder_of(current.c_str()) + target;
+    }
+    return current;
 #endif
 }
 

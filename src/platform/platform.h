@@ -43,6 +43,14 @@ struct plat_path_parts_t {
 };
 plat_path_parts_t plat_split_path(const char* path);
 
+// The folder part of `path` as this system's file operations read it: everything up to
+// and including its last directory separator; empty for a name in the current folder.
+// On POSIX systems '/' alone separates, and no drive exists: "tools\\w.ltx" -> "",
+// "c:d/z.ltx" -> "c:d/". On Windows '\\' and '/' separate, and a drive belongs to the
+// folder: "C:a.ltx" -> "C:". (plat_split_path splits the Windows way everywhere, for names
+// and for the paths that configuration files write.)
+std::string plat_folder_of(const char* path);
+
 // Compares two NUL-terminated texts, folding only the ASCII letters A-Z to a-z;
 // every other byte must match. Returns <0, 0 or >0 like strcmp. Never uses the locale.
 int plat_strcmpi(const char* a, const char* b);
@@ -67,16 +75,24 @@ std::vector<std::string> plat_expand_arg(const std::string& arg);
 // it, and converted: "sub\\caf\xE9.ltx" in code page 1252 -> "sub\\caf\xC3\xA9.ltx".
 std::string plat_local_path(const char* path);
 
-// A text that is the same for two paths naming the same existing file; the path itself
-// when it cannot be resolved. Used to detect cycles and files loaded twice.
-// On Windows the file's volume and index ("*VOLUME-INDEX"), else its full path with
-// ASCII letters lower-cased; elsewhere the canonical absolute path.
+// A text that is the same for two paths naming the same existing file, through symbolic
+// links and hard links alike; the path itself when it cannot be resolved. Used to detect
+// cycles and files loaded twice. The file's device and inode ("*DEVICE-INODE"; on
+// Windows its volume and file index) where the file can be opened; else, on Windows, its
+// full path with ASCII letters lower-cased, and elsewhere the path as given.
 std::string plat_file_identity(const char* path);
 
 // The full path of the running program's own file, found without its arguments (on
 // Windows from the module, on Linux from /proc/self/exe, links resolved); empty where the
 // system cannot tell.
 std::string plat_program_path();
+
+// The file that `path` names once the symbolic links at its end are followed: `path`
+// itself when it names no link, or nothing. A relative link is read against the link's
+// folder: "cfg/a.ltx" linking to "../real/a.ltx" gives "cfg/../real/a.ltx". Links in the
+// folders above are left as they are; they lead to the same folder entries. On Windows
+// a file that is a link gives the full path of the file it leads to.
+std::string plat_link_target(const char* path);
 
 // Prepares the process's output. Call once at start-up.
 // Makes a write beyond the process's file-size limit fail with an error (EFBIG) instead
@@ -106,6 +122,13 @@ struct plat_file_id_t {
     unsigned long long index = 0;
 };
 
+// Waits, for up to about two seconds, while another program holds the file at `path`
+// open so that it cannot be replaced: opened without sharing its deletion, as games,
+// editors, virus scanners and sync clients do on Windows. 0 once no program holds it
+// (or when that cannot be told); -1 with errno EBUSY when it is still held. Always 0 on
+// POSIX systems, where a file open elsewhere can be replaced.
+int plat_wait_until_free(const char* path);
+
 // Makes `backup` a second name of the file at `path` (a hard link) or, where the file
 // system has no hard links, a new file holding a copy of its bytes, synced to the disk.
 // Never replaces an existing `backup`. Returns 0 with the backup's identity in *id; -1
@@ -116,14 +139,20 @@ int plat_make_backup(const char* path, const char* backup, plat_file_id_t* id);
 // bytes and permission bits of `path`, synced. Same results as plat_make_backup.
 int plat_copy_new(const char* path, const char* backup, plat_file_id_t* id);
 
-// Removes `name` if it still is the file `id` names; leaves anything else alone.
+// Removes `name` if it still is the file `id` names; leaves anything else alone. On
+// Windows a name of a file that another program holds is retried as
+// plat_wait_until_free waits.
 void plat_remove_made(const char* name, const plat_file_id_t& id);
+
+// Removes the temporary file `temp` that plat_create_temp made and that is not to be put
+// in place.
+void plat_remove_temp(const std::string& temp);
 
 // Creates a temporary file beside `path` for its new bytes, and opens it as a text
 // stream for writing. Its name, returned in *temp, is `path` followed by ".tmp" and a
 // random suffix: unique for each call, and never matched by a "*.ltx" wildcard. It is
 // created exclusively and takes the permission bits of the file at `path` (on POSIX
-// also its owner and group where the process may set them). Null with errno set on
+// also its owner and its group, each where the process may set it). Null with errno set on
 // failure, when no file was left. The caller closes the stream with fclose.
 FILE* plat_create_temp(const char* path, std::string* temp);
 
@@ -135,20 +164,34 @@ size_t plat_sync_files(const std::vector<std::string>& paths);
 // Puts the file `temp` in place of the file at `path` in one step, and makes the rename
 // reach the disk (on POSIX with plat_sync_folder, which the caller may batch: see there).
 // `backup` is the old file's other name, made by plat_make_backup. A read-only file on
-// Windows stays read-only, and so does its backup. 0, or -1 with errno set, both names
-// then as they were.
+// Windows stays read-only, and so does its backup. On Windows a file or temporary file
+// that another program holds is retried as plat_wait_until_free waits. 0, or -1 with
+// errno set (EBUSY when one of them is still held), both names then as they were.
 int plat_replace_file(const char* temp, const char* path, const char* backup);
 
-// Forces the folder entries of the folder that holds `path` to the disk, so that the
-// renames and links made in it survive a power cut. 0, or -1 with errno set. Nothing to
-// do on Windows, where plat_replace_file writes through.
+// Forces the folder entries of the folder that holds `path` (plat_folder_of) to the disk,
+// so that the renames and links made in it survive a power cut. 0, or -1 with errno set.
+// Nothing to do on Windows, where plat_replace_file writes through.
 int plat_sync_folder(const char* path);
 
-// From this call on, an interruption (SIGINT and SIGTERM; on Windows Ctrl+C, Ctrl+Break
-// and closing the console window) no longer ends the process: it is noted for
-// plat_interrupted, and a second one ends the process as before. Closing the console
-// window gives the process a few seconds to return from main.
+// From this call on, an interruption (SIGINT, SIGTERM and SIGHUP; on Windows Ctrl+C,
+// Ctrl+Break and closing the console window) no longer ends the process: it is noted for
+// plat_interrupted. A second one, of any kind, ends the process at once, as the signal
+// would (on Windows with the status of Ctrl+C), once the files of plat_guard_files that
+// are not in place are removed. Closing the console window gives the process a few
+// seconds to return from main. A write to a closed pipe fails with EPIPE instead of
+// ending the process.
 void plat_catch_interrupts();
+
+// Prepares what a second interruption removes before it ends the process: for each of
+// the files `paths`, its temporary file and, while the file is not yet replaced, its
+// backup (path + ".bak"). The names are made here, before the rewrite starts, since a
+// signal handler may not allocate; the handler itself makes async-signal-safe calls
+// only. From here on plat_make_backup, plat_create_temp, plat_replace_file,
+// plat_remove_made and plat_remove_temp note what they make and remove for these files,
+// which they must be given by the paths given here. A later call replaces the list; an
+// empty one ends the guard.
+void plat_guard_files(const std::vector<std::string>& paths);
 
 // Whether an interruption was noted since plat_catch_interrupts.
 bool plat_interrupted();

@@ -306,6 +306,17 @@ bool scale_key(key_slot_t& slot, chunk_t* chunk, ltx_sect_t* sect, std::vector<b
     return true;
 }
 
+// The errno of the first failed write of the messages; 0 while standard output takes them.
+int messages_error = 0;
+
+// Whether the run is to stop as it does at an interruption: the user asked for it, or
+// the messages that say what the run does can no longer be written (a closed pipe). The
+// error is taken as soon as it is seen, while errno still holds it.
+bool stopped() {
+    if (messages_error == 0 && std::ferror(stdout)) messages_error = errno ? errno : EIO;
+    return plat_interrupted() || messages_error != 0;
+}
+
 // The rendering of one file: its lines read from `in`, its new bytes written to `out`.
 struct rewrite_t {
     const char* in_name;  // the names that messages give the two files
@@ -340,7 +351,7 @@ void copy_lines(rewrite_t& rw) {
     ltx_open_reader(&reader, rw.in);
     char buf[LTX_LINE_BUFFER];
     for (bool first = true; output_ok(rw); first = false) {
-        if (plat_interrupted()) {
+        if (stopped()) {
             rw.interrupted = true;
             break;
         }
@@ -404,27 +415,39 @@ bool ends_early(const char* path) {
 
 // A file rendered to its temporary file, waiting to be put in place.
 struct pending_t {
-    std::string path;
-    std::string backup;        // path + ".bak", made by this run
+    std::string path;          // as named, for messages
+    std::string target;        // the file itself: path with the links at its end followed
+    std::string backup;        // target + ".bak", made by this run
     plat_file_id_t backup_id;  // what the backup is, so that only it is ever removed
     std::string temp;          // the new bytes; empty until created
 };
 
+// Says that another program holds the file, so that it cannot be replaced (Windows):
+//   "ERROR: w.ltx is in use by another program; close it and run again"
+void report_in_use(const char* path) {
+    std::printf("ERROR: %s is in use by another program; close it and run again\n", path);
+}
+
 // Undoes what this run did for a file not put in place: its temporary file and the
 // backup go, so that the folder stands as before.
 void discard(const pending_t& file) {
-    if (!file.temp.empty()) plat_remove(file.temp.c_str());
+    if (!file.temp.empty()) plat_remove_temp(file.temp);
     plat_remove_made(file.backup.c_str(), file.backup_id);
 }
 
 // The first half of a rewrite: the backup made, the new bytes rendered from it to a
 // temporary file. Anything else than done leaves the folder as it was.
-outcome_t prepare_file(const char* path, ltx_data_t* data, pending_t& file) {
+outcome_t prepare_file(const char* path, const std::string& target, ltx_data_t* data, pending_t& file) {
     forget_settings();
     if (ends_early(path)) return outcome_t::failed;
     file.path = path;
-    file.backup = file.path + ".bak";
-    if (plat_make_backup(path, file.backup.c_str(), &file.backup_id) != 0) {
+    file.target = target;
+    file.backup = file.target + ".bak";
+    if (plat_wait_until_free(target.c_str()) != 0) {
+        report_in_use(path);
+        return outcome_t::failed;
+    }
+    if (plat_make_backup(file.target.c_str(), file.backup.c_str(), &file.backup_id) != 0) {
         ltx_report_errno("Error renaming %s to %s", path, file.backup.c_str());
         return outcome_t::failed;
     }
@@ -434,7 +457,7 @@ outcome_t prepare_file(const char* path, ltx_data_t* data, pending_t& file) {
         discard(file);
         return outcome_t::failed;
     }
-    FILE* out = plat_create_temp(path, &file.temp);
+    FILE* out = plat_create_temp(file.target.c_str(), &file.temp);
     if (!out) {
         ltx_report_errno("Error opening file %s", path);
         std::fclose(in);
@@ -446,31 +469,45 @@ outcome_t prepare_file(const char* path, ltx_data_t* data, pending_t& file) {
     return outcome;
 }
 
+// Syncs the folder of each file put in place, once for a run of files in one folder. A
+// file in place is rewritten whatever its folder does: a folder that fails is a warning.
+//   "WARNING: the folder of a.ltx could not be synced; the change may not survive a power cut"
+void sync_folders(const std::vector<pending_t>& files, size_t count) {
+    std::string synced_folder;
+    bool synced = false; // whether synced_folder holds a folder synced already
+    for (size_t i = 0; i < count; ++i) {
+        const std::string folder = plat_folder_of(files[i].target.c_str());
+        if (synced && folder == synced_folder) continue;
+        if (plat_sync_folder(files[i].target.c_str()) != 0) {
+            ltx_report_errno("WARNING: the folder of %s could not be synced; the change may not "
+                             "survive a power cut",
+                             files[i].path.c_str());
+            continue;
+        }
+        synced_folder = folder;
+        synced = true;
+    }
+}
+
 // The second half, for every rendered file at once: the new bytes synced to the disk
 // together, then each put in place in order, then the folders synced. At the first file
-// that fails, after reporting why, it and the ones after it are discarded. Returns how
-// many files were put in place.
+// that fails to be put in place, after reporting why, it and the ones after it are
+// discarded. Returns how many files were put in place.
 size_t commit_files(const std::vector<pending_t>& files) {
     std::vector<std::string> temps;
     for (const pending_t& file : files) temps.push_back(file.temp);
     size_t count = plat_sync_files(temps);
     if (count < files.size()) ltx_report_errno("Error writing file %s", files[count].path.c_str());
     for (size_t i = 0; i < count; ++i)
-        if (plat_replace_file(files[i].temp.c_str(), files[i].path.c_str(), files[i].backup.c_str()) != 0) {
-            ltx_report_errno("Error writing file %s", files[i].path.c_str());
+        if (plat_replace_file(files[i].temp.c_str(), files[i].target.c_str(), files[i].backup.c_str()) != 0) {
+            if (errno == EBUSY)
+                report_in_use(files[i].path.c_str());
+            else
+                ltx_report_errno("Error writing file %s", files[i].path.c_str());
             count = i;
         }
     for (size_t i = count; i < files.size(); ++i) discard(files[i]);
-    std::string synced_folder;
-    for (size_t i = 0; i < count; ++i) {
-        const std::string folder = plat_split_path(files[i].path.c_str()).dir;
-        if (i > 0 && folder == synced_folder) continue;
-        if (plat_sync_folder(files[i].path.c_str()) != 0) {
-            ltx_report_errno("Error writing file %s", files[i].path.c_str());
-            return i;
-        }
-        synced_folder = folder;
-    }
+    sync_folders(files, count);
     return count;
 }
 
@@ -478,7 +515,7 @@ size_t commit_files(const std::vector<pending_t>& files) {
 outcome_t preview_file(const char* path, ltx_data_t* data) {
     forget_settings();
     if (ends_early(path)) return outcome_t::done; // a real run stops here; the preview goes on
-    const std::string backup = std::string(path) + ".bak";
+    const std::string backup = plat_link_target(path) + ".bak";
     if (plat_path_exists(backup.c_str()))
         std::printf("WARNING: %s exists; a real run stops at this file\n", backup.c_str());
     FILE* in = plat_fopen(path, "r");
@@ -622,40 +659,58 @@ int check_settings(ltx_data_t* data) {
 
 int modify_file(const char* path, ltx_data_t* data) {
     pending_t file;
-    if (prepare_file(path, data, file) != outcome_t::done) return 1;
+    if (prepare_file(path, plat_link_target(path), data, file) != outcome_t::done) return 1;
     return commit_files({file}) == 1 ? 0 : 1;
+}
+
+// How a run that stopped as at an interruption says so: on standard output, or, when
+// that can no longer be written, on standard error with the system's text.
+//   "ERROR: interrupted; b.ltx is unchanged"
+//   "ERROR: cannot write the messages; b.ltx is unchangedBroken pipe"
+void report_stop(const char* stop) {
+    if (messages_error != 0)
+        std::fprintf(stderr, "ERROR: cannot write the messages; %s is unchanged%s\n", stop,
+                     std::strerror(messages_error));
+    else
+        std::printf("ERROR: interrupted; %s is unchanged\n", stop);
 }
 
 int modify_files(const std::vector<std::string>& paths, ltx_data_t* data) {
     plat_catch_interrupts();
     tally = {};
+    // Every name the rewrite may make is known before it starts, for a second interruption.
+    std::vector<std::string> targets;
+    for (const std::string& path : paths) targets.push_back(plat_link_target(path.c_str()));
+    plat_guard_files(targets);
     std::vector<pending_t> ready;
     outcome_t outcome = outcome_t::done;
     const char* stop = nullptr; // the file the run stops at
-    for (const std::string& path : paths) {
-        stop = path.c_str();
-        if (plat_interrupted()) {
+    for (size_t i = 0; i < paths.size(); ++i) {
+        stop = paths[i].c_str();
+        if (stopped()) {
             outcome = outcome_t::interrupted;
             break;
         }
-        std::printf("Modifying %s\n", get_fname(path.c_str()));
+        std::printf("Modifying %s\n", get_fname(stop));
         pending_t file;
-        outcome = prepare_file(path.c_str(), data, file);
+        outcome = prepare_file(stop, targets[i], data, file);
         if (outcome != outcome_t::done) break;
+        // A file is rendered once its messages are out, and no interruption came before.
+        if (std::fflush(stdout) != 0 && messages_error == 0) messages_error = errno ? errno : EIO;
+        if (stopped()) {
+            outcome = outcome_t::interrupted;
+            discard(file);
+            break;
+        }
         ready.push_back(file);
-    }
-    // Interrupted once every file was rendered: the last one was still being rewritten.
-    if (outcome == outcome_t::done && plat_interrupted() && !ready.empty()) {
-        outcome = outcome_t::interrupted;
-        discard(ready.back());
-        ready.pop_back();
     }
     const size_t committed = commit_files(ready);
     if (committed < ready.size()) {
         outcome = outcome_t::failed;
         stop = ready[committed].path.c_str();
     }
-    if (outcome == outcome_t::interrupted) std::printf("ERROR: interrupted; %s is unchanged\n", stop);
+    plat_guard_files({});
+    if (outcome == outcome_t::interrupted) report_stop(stop);
     if (outcome == outcome_t::failed) std::printf("Error adjusting %s\n", stop);
     if (outcome == outcome_t::done) print_tally(tally);
     return outcome == outcome_t::done ? 0 : 1;

@@ -82,7 +82,8 @@ char* ptr2_val4_key(char* line, const char* key);
 void process_chunk(chunk_t* chunk, ltx_data_t* data, FILE* out);
 
 // Rewrites the file at `path` from the database, keeping the original as path + ".bak",
-// and syncs the new bytes to the disk before it returns. Returns 0, or 1 after printing
+// and syncs the new bytes to the disk before it returns. A symbolic link at the end of
+// `path` is followed: its file is rewritten beside its backup, and messages name `path`. Returns 0, or 1 after printing
 // why; a failure leaves the file with its old bytes and removes the backup and the
 // temporary file this call made. An existing backup stops it: "Error renaming a.ltx to
 // a.ltx.bak" with the system's text. Where text streams end at a Ctrl-Z byte (Windows),
@@ -105,8 +106,12 @@ int check_settings(ltx_data_t* data);
 // the files before it stay rewritten, it and the ones after it stay as they were. The
 // files are rendered in order to temporary files, synced together and then put in
 // place in order; the messages, files and status are those of a run that stops at the
-// first failing file. An interruption (Ctrl+C, SIGTERM) ends the run at the file being
-// rewritten, which stays as it was: "ERROR: interrupted; a.ltx is unchanged", status 1.
+// first failing file. An interruption (Ctrl+C, SIGTERM, SIGHUP) ends the run at the file
+// being rewritten, which stays as it was: "ERROR: interrupted; a.ltx is unchanged",
+// status 1; a second one ends the process at once, with what is not in place removed
+// (plat_guard_files). Standard output that can no longer be written stops the run the
+// same way, with "ERROR: cannot write the messages; a.ltx is unchanged" and the system's
+// text on standard error. A file counts as rendered once its messages are out.
 // A run that gets through its files ends with what it did: "Changed 3 values in 2
 // sections of 1 file", then a "NOTE: left alone: ..." line for each class outside the
 // scope whose sections set a scalable key (scope.h).

@@ -20,6 +20,8 @@
 //                                  sync_file_range) is done, then the process gets the
 //                                  signal AMMO_KILL_SIGNAL (default SIGKILL)
 //   AMMO_KILL_ON=SUFFIX            the same after the first open of such a path
+//   AMMO_KILL_THEN=SIGNAL          and right after that signal this one, as a second
+//                                  Ctrl+C or a SIGTERM after it would come
 // glibc's stdio reads through its own internal read, which no preloaded read() reaches,
 // so a read fault replaces the stream by one whose read function fails
 // (fopencookie); stdio then handles the failure as that of any read(2).
@@ -56,13 +58,19 @@ bool path_matches(const char* name, const char* path) {
     return false;
 }
 
+// Sends the chosen signal, and the second one when there is one.
+void send_signals() {
+    const char* sig = std::getenv("AMMO_KILL_SIGNAL");
+    raise(sig ? static_cast<int>(std::strtol(sig, nullptr, 10)) : SIGKILL);
+    if (const char* then = std::getenv("AMMO_KILL_THEN")) raise(static_cast<int>(std::strtol(then, nullptr, 10)));
+}
+
 // Counts one file operation, done, and sends the chosen signal at the chosen count.
 void counted() {
     static long calls = 0;
     static const char* at = std::getenv("AMMO_KILL_AT");
     if (!at || ++calls != std::strtol(at, nullptr, 10)) return;
-    const char* sig = std::getenv("AMMO_KILL_SIGNAL");
-    raise(sig ? static_cast<int>(std::strtol(sig, nullptr, 10)) : SIGKILL);
+    send_signals();
 }
 
 // After an open of `path`: the signal when it is the path that AMMO_KILL_ON names.
@@ -70,8 +78,7 @@ void opened(const char* path) {
     static bool sent = false;
     if (!sent && path_matches("AMMO_KILL_ON", path)) {
         sent = true;
-        const char* sig = std::getenv("AMMO_KILL_SIGNAL");
-        raise(sig ? static_cast<int>(std::strtol(sig, nullptr, 10)) : SIGKILL);
+        send_signals();
     }
     counted();
 }
