@@ -87,6 +87,12 @@ const dry_case_t CASES[] = {
      "Changing [ammo_a]->k_hit from 1.0000 to 1.5000\n" +
          B_OUT + BOTH_CHANGED + DONE},
 
+    {"an existing backup of a file that would not change gives no warning",
+     {{"a.ltx", "[ammo_a]\nk_hit = 1.5000\nold_k_hit = 1\n"}, {"a.ltx.bak", "earlier"}, {"b.ltx", B}},
+     {"--dry-run", "a.ltx", "b.ltx"},
+     0,
+     "Modifying a\n" + B_OUT + "Changed 1 value in 1 section of 1 file\n" + DONE},
+
     {"the option may follow the files, and a wildcard names them",
      {{"a.ltx", A}, {"b.ltx", B}},
      {"?.ltx", "--dry-run"},

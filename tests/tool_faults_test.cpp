@@ -111,12 +111,13 @@ const fault_case_t CASES[] = {
      "Permission denied\n",
      A_REWRITTEN},
 
-    {"a backup that cannot be opened is removed",
+    // The load opens each file once; the rewrite opens it again to render it.
+    {"a file that cannot be opened again for its rewrite is left with nothing beside it",
      {"a.ltx", "b.ltx"},
      -1,
-     {"AMMO_FAULT_OPEN_READ=b.ltx.bak"},
+     {"AMMO_FAULT_OPEN_READ=b.ltx", "AMMO_FAULT_READ_SKIP=1"},
      1,
-     A_OUT + "Modifying b\nError opening file b.ltx.bakError adjusting b.ltx\n",
+     A_OUT + "Modifying b\nError opening file b.ltxError adjusting b.ltx\n",
      "Permission denied\n",
      A_REWRITTEN},
 
@@ -129,23 +130,24 @@ const fault_case_t CASES[] = {
      "Permission denied\n",
      A_REWRITTEN},
 
-    {"a read error in the middle of the backup puts the file back",
+    {"a read error in the middle of the file leaves it with nothing beside it",
      {"a.ltx", "b.ltx"},
      -1,
-     {"AMMO_FAULT_READ=b.ltx.bak", "AMMO_FAULT_READ_AFTER=" + std::to_string(B_OLD.size() / 2)},
+     {"AMMO_FAULT_READ=b.ltx", "AMMO_FAULT_READ_SKIP=1",
+      "AMMO_FAULT_READ_AFTER=" + std::to_string(B_OLD.size() / 2)},
      1,
      A_OUT + "Modifying b\nChanging [ammo_b1]->k_hit from 4.0000 to 6.0000\n"
-             "Error reading file b.ltx.bakError adjusting b.ltx\n",
+             "Error reading file b.ltxError adjusting b.ltx\n",
      "Input/output error\n",
      A_REWRITTEN},
 
-    {"a read error in place of the backup's end is no end of the file",
+    {"a read error in place of the file's end is no end of the file",
      {"a.ltx", "b.ltx"},
      -1,
-     {"AMMO_FAULT_READ=b.ltx.bak", "AMMO_FAULT_READ_AFTER=" + std::to_string(B_OLD.size())},
+     {"AMMO_FAULT_READ=b.ltx", "AMMO_FAULT_READ_SKIP=1", "AMMO_FAULT_READ_AFTER=" + std::to_string(B_OLD.size())},
      1,
      A_OUT + "Modifying b\nChanging [ammo_b1]->k_hit from 4.0000 to 6.0000\n"
-             "Error reading file b.ltx.bakError adjusting b.ltx\n",
+             "Error reading file b.ltxError adjusting b.ltx\n",
      "Input/output error\n",
      A_REWRITTEN},
 

@@ -209,9 +209,13 @@ TEST_P(symlinks, leave_the_link_a_link_and_rewrite_the_file_beside_its_backup) {
     EXPECT_TRUE(fs::is_symlink(scratch.dir / "link.ltx"));
     EXPECT_EQ(fs::read_symlink(scratch.dir / "link.ltx"), "configs/items/ammo.ltx");
     // scratch.files() lists regular files only, the link aside.
-    const std::string now = changes ? AMMO_NEW : AMMO_OLD;
-    EXPECT_EQ(scratch.files(), (files_t{{"ammo_adjust.ltx", CONFIG}, {"configs/root.ltx", ROOT},
-                                        {"configs/items/ammo.ltx", now}, {"configs/items/ammo.ltx.bak", AMMO_OLD}}));
+    // A file that does not change gets no backup.
+    files_t expected = {{"ammo_adjust.ltx", CONFIG}, {"configs/root.ltx", ROOT}, {"configs/items/ammo.ltx", AMMO_OLD}};
+    if (changes) {
+        expected["configs/items/ammo.ltx"] = AMMO_NEW;
+        expected["configs/items/ammo.ltx.bak"] = AMMO_OLD;
+    }
+    EXPECT_EQ(scratch.files(), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(posix, symlinks, testing::ValuesIn(SYMLINKS),

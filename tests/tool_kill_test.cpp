@@ -211,7 +211,7 @@ const interrupt_case_t INTERRUPTS[] = {
      "a.ltx", "Modifying a\nERROR: interrupted; a.ltx is unchanged\n"},
     {"SIGTERM while the second file is rendered keeps the first one rewritten", SIGTERM,
      "b.ltx.tmp*", "b.ltx", A_OUT + "Modifying b\nERROR: interrupted; b.ltx is unchanged\n"},
-    {"Ctrl C while the second file's backup is read keeps the first one rewritten", SIGINT,
+    {"Ctrl C right after the second file's backup is made keeps the first one rewritten", SIGINT,
      "b.ltx.bak", "b.ltx", A_OUT + "Modifying b\nERROR: interrupted; b.ltx is unchanged\n"},
 };
 

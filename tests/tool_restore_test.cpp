@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <ostream>
@@ -130,6 +131,61 @@ TEST(round_trip, a_run_and_a_restore_bring_the_examples_back_byte_for_byte) {
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, as_written("Restoring ammo_rifle\nRestoring ammo_pistol\n"));
     EXPECT_EQ(scratch.files(), before);
+}
+
+// Every file of the folder with its modification time, after setting those times to one
+// moment long ago, so that any write shows.
+std::map<std::string, fs::file_time_type> aged_times(const scratch_t& scratch) {
+    const fs::file_time_type long_ago = fs::file_time_type::clock::now() - std::chrono::hours(24 * 400);
+    std::map<std::string, fs::file_time_type> times;
+    for (const auto& entry : fs::recursive_directory_iterator(scratch.dir))
+        if (entry.is_regular_file()) {
+            fs::last_write_time(entry.path(), long_ago);
+            times[fs::relative(entry.path(), scratch.dir).generic_string()] = long_ago;
+        }
+    return times;
+}
+
+std::map<std::string, fs::file_time_type> times_of(const scratch_t& scratch) {
+    std::map<std::string, fs::file_time_type> times;
+    for (const auto& entry : fs::recursive_directory_iterator(scratch.dir))
+        if (entry.is_regular_file()) times[fs::relative(entry.path(), scratch.dir).generic_string()] = entry.last_write_time();
+    return times;
+}
+
+// Over a tree where one file of three changes, the others keep their bytes and times and
+// get no backup; with its backup moved away, a rerun with the same factors leaves the
+// folder exactly as it is.
+TEST(round_trip, files_that_do_not_change_are_left_as_they_are_and_a_rerun_changes_nothing) {
+    scratch_t scratch;
+    scratch.write("ammo_adjust.ltx", CONFIG);
+    scratch.write("mod/a.ltx", A_OLD);
+    scratch.write("mod/kit.ltx", "[kit]\nclass = ITEM\nk_hit = 4\n");
+    scratch.write("mod/done.ltx", "[ammo_d]\nk_hit = 1.5000\nold_k_hit       = 1.0000\n");
+    auto times = aged_times(scratch);
+
+    const tool_run_t run = run_tool(scratch, {"mod/*.ltx"});
+
+    ASSERT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(scratch.read("mod/a.ltx"), as_written(A_NEW));
+    EXPECT_EQ(scratch.read("mod/a.ltx.bak"), A_OLD);
+    for (const std::string name : {"mod/kit.ltx", "mod/done.ltx", "ammo_adjust.ltx"})
+        EXPECT_EQ(times_of(scratch).at(name), times.at(name)) << name;
+    EXPECT_EQ(scratch.read("mod/kit.ltx.bak"), GONE);
+    EXPECT_EQ(scratch.read("mod/done.ltx.bak"), GONE);
+
+    fs::remove(scratch.dir / "mod" / "a.ltx.bak");
+    const files_t before = scratch.files();
+    times = aged_times(scratch);
+    const tool_run_t rerun = run_tool(scratch, {"mod/*.ltx"});
+
+    EXPECT_EQ(rerun.status, 0);
+    EXPECT_EQ(rerun.out, as_written("Modifying a\nModifying done\nModifying kit\n"
+                                    "Changed 0 values in 0 sections of 0 files\n"
+                                    "NOTE: left alone: 1 section of class ITEM that set these keys; "
+                                    "add ITEM to classes in [setting_scope] to scale them\n"));
+    EXPECT_EQ(scratch.files(), before);
+    EXPECT_EQ(times_of(scratch), times);
 }
 
 #ifndef _WIN32

@@ -87,7 +87,9 @@ TEST_P(scope_cases, scale_what_the_configuration_chooses_and_account_for_the_res
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, as_written(c.out));
     EXPECT_EQ(run.err, "");
-    EXPECT_EQ(scratch.read(AMMO + ".bak"), before);
+    // A file in which no value changes is left as it is, without a backup.
+    const bool changes = c.out.find("Changing") != std::string::npos;
+    EXPECT_EQ(scratch.read(AMMO + ".bak"), changes ? before : "<missing>");
 }
 
 INSTANTIATE_TEST_SUITE_P(e2e, scope_cases, testing::ValuesIn(CASES),

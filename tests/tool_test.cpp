@@ -102,7 +102,7 @@ const tool_case_t CASES[] = {
      0,
      "Modifying a\n"
      "Changed 0 values in 0 sections of 0 files\n",
-     {{"a.ltx.bak", "[ammo_x]\nk_hit = 1.2\nk_dist = 0.7\n"}}},
+     {}},
 
     {"a rerun with the same factors computes from the base and changes nothing",
      {{"a.ltx", "[ammo_x]\nk_hit = 1.8000\nold_k_hit       = 1.2000\n"}},
@@ -110,7 +110,7 @@ const tool_case_t CASES[] = {
      0,
      "Modifying a\n"
      "Changed 0 values in 0 sections of 0 files\n",
-     {{"a.ltx.bak", "[ammo_x]\nk_hit = 1.8000\nold_k_hit       = 1.2000\n"}}},
+     {}},
 
     {"a rerun with a new factor recomputes from the base without a second base line",
      {{"ammo_adjust.ltx", "[setting_multipliers]\nk_hit = 2\n"},
@@ -174,7 +174,7 @@ const tool_case_t CASES[] = {
      0,
      "Modifying a\nWARNING: k_hit not found in section [ammo_x]\n"
      "Changed 0 values in 0 sections of 0 files\n",
-     {{"a.ltx.bak", "[ammo_x]\nk_hit x = 1\nk_impulse = 1\ninv_weight = 5\n"}}},
+     {}},
 
     {"comments, lines without equals sign, headers and lines before them stay",
      {{"a.ltx", "k_hit = 1\n[ammo_x]\n; k_hit = 1\n  -- k_hit = 1\nk_hit\n"}},
@@ -182,7 +182,7 @@ const tool_case_t CASES[] = {
      0,
      "Modifying a\n"
      "Changed 0 values in 0 sections of 0 files\n",
-     {{"a.ltx.bak", "k_hit = 1\n[ammo_x]\n; k_hit = 1\n  -- k_hit = 1\nk_hit\n"}}},
+     {}},
 
     {"a rewritten last line gains a line end, an untouched one does not",
      {{"a.ltx", "[ammo_x]\nk_hit = 1"}, {"b.ltx", "[ammo_y]\nk_dist = 1"}},
@@ -191,8 +191,7 @@ const tool_case_t CASES[] = {
      "Modifying a\nChanging [ammo_x]->k_hit from 1.0000 to 1.5000\nModifying b\n"
      "Changed 1 value in 1 section of 1 file\n",
      {{"a.ltx", "[ammo_x]\nk_hit = 1.5000\nold_k_hit       = 1.0000\n"},
-      {"a.ltx.bak", "[ammo_x]\nk_hit = 1"},
-      {"b.ltx.bak", "[ammo_y]\nk_dist = 1"}}},
+      {"a.ltx.bak", "[ammo_x]\nk_hit = 1"}}},
 
     {"a factor of zero zeroes the value and records its base",
      {{"a.ltx", "[ammo_x]\nk_pierce = 0.00001\nk_pierce_x = 1\n[ammo_y]\nk_pierce = 2\n"}},
@@ -258,8 +257,18 @@ const tool_case_t CASES[] = {
      {},
      EXISTS},
 
+    {"a file in which no value changes is left as it is, and its old backup is no error",
+     {{"a.ltx", "[ammo_a]\nk_hit = 1.5000\nold_k_hit = 1\nk_impulse = x\n"}, {"a.ltx.bak", "earlier\n"},
+      {"b.ltx", "[ammo_b]\nk_hit = 2\n"}},
+     {"a.ltx", "b.ltx"},
+     0,
+     "Modifying a\nWARNING: k_impulse in section [ammo_a] is not a number\n"
+     "Modifying b\nChanging [ammo_b]->k_hit from 2.0000 to 3.0000\n"
+     "Changed 1 value in 1 section of 1 file\n",
+     {{"b.ltx", "[ammo_b]\nk_hit = 3.0000\nold_k_hit       = 2.0000\n"}, {"b.ltx.bak", "[ammo_b]\nk_hit = 2\n"}}},
+
     {"files before a failed one stay rewritten, later ones are not touched",
-     {{"a.ltx", "[ammo_a]\nk_hit = 1\n"}, {"b.ltx", "[ammo_b]\n"}, {"b.ltx.bak", ""},
+     {{"a.ltx", "[ammo_a]\nk_hit = 1\n"}, {"b.ltx", "[ammo_b]\nk_hit = 2\n"}, {"b.ltx.bak", ""},
       {"c.ltx", "[ammo_c]\nk_hit = 1\n"}},
      {"a.ltx", "b.ltx", "c.ltx"},
      1,
@@ -291,8 +300,7 @@ const tool_case_t CASES[] = {
      "Modifying a\nChanging [ammo_a]->k_hit from 1.0000 to 1.5000\nModifying b\n"
      "Changed 1 value in 1 section of 1 file\n",
      {{"a.ltx", "[ammo_a]\nk_hit = 1.5000\nold_k_hit       = 1.0000\n"},
-      {"a.ltx.bak", "[ammo_a]\nk_hit = 1\n"},
-      {"b.ltx.bak", "#include \"a.ltx\"\n[ammo_b]\n"}}},
+      {"a.ltx.bak", "[ammo_a]\nk_hit = 1\n"}}},
 
     {"the configuration file must load",
      {{"ammo_adjust.ltx", GONE}, {"a.ltx", "[ammo_x]\nk_hit = 1\n"}},
@@ -395,8 +403,7 @@ const tool_case_t CASES[] = {
      "Modifying a\nChanging [ammo_x]->k_hit from 1.0000 to 1.5000\nModifying b\n"
      "Changed 1 value in 1 section of 1 file\n",
      {{"a.ltx", "[ammo_x]\nk_dist = 1\nk_disp = 1\nk_hit = 1.5000\nold_k_hit       = 1.0000\nk_impulse = 1\nimpair = 1\n"},
-      {"a.ltx.bak", "[ammo_x]\nk_dist = 1\nk_disp = 1\nk_hit = 1\nk_impulse = 1\nimpair = 1\n"},
-      {"b.ltx.bak", "[ammo_y]\nk_impulse = 1\n"}}},
+      {"a.ltx.bak", "[ammo_x]\nk_dist = 1\nk_disp = 1\nk_hit = 1\nk_impulse = 1\nimpair = 1\n"}}},
 
     // 5000 x 0.9 is 4499.9999; as a float 4499.9999 is 4500, 0.0001 from that product.
     {"a value that already reads as its new value is left alone on a rerun",
@@ -541,7 +548,7 @@ const tool_case_t CASES[] = {
      "Changed 0 values in 0 sections of 0 files\n"
      "NOTE: left alone: 1 section of class ITEM that set these keys; "
      "add ITEM to classes in [setting_scope] to scale them\n",
-     {{"a.ltx.bak", "[base]\nclass = AMMO\ncost = 1\n[kit]\nclass = ITEM\n[x]:base, kit\nk_hit = 2\n"}}},
+     {}},
 
     {"a section without class whose parent or grandparent is not loaded is left with a warning",
      {{"a.ltx", "[p]:missing\ncost = 1\n[x]:missing\nk_hit = 2\n[y]:p\nk_hit = 2\n"}},
@@ -553,7 +560,7 @@ const tool_case_t CASES[] = {
      "WARNING: [x] left unchanged: it has no class line and inherits from a section that is not loaded\n"
      "WARNING: [y] left unchanged: it has no class line and inherits from a section that is not loaded\n"
      "Changed 0 values in 0 sections of 0 files\n",
-     {{"a.ltx.bak", "[p]:missing\ncost = 1\n[x]:missing\nk_hit = 2\n[y]:p\nk_hit = 2\n"}}},
+     {}},
 
     {"a class from a found parent or an own class line decides beside a missing parent",
      {{"a.ltx", "[c]\nclass = AMMO\n[x]:c,missing\nk_hit = 2\n[y]:missing\nclass = ITEM\nk_hit = 2\n"}},
@@ -578,7 +585,7 @@ const tool_case_t CASES[] = {
      "Modifying a\n"
      "WARNING: [x] left unchanged: it has no class line and inherits from a section that is not loaded\n"
      "Changed 0 values in 0 sections of 0 files\n",
-     {{"a.ltx.bak", "[x]:GLOBAL,y\nk_hit = 2\n[y]\nclass = AMMO\n"}}},
+     {}},
 
     // Context files.
     {"a file that the context includes is loaded once and rewritten with its parents",
@@ -604,7 +611,7 @@ const tool_case_t CASES[] = {
      "WARNING: [ammo_x] left unchanged: it has no class line and inherits from a section that is not loaded\n"
      "WARNING: [kit_x] left unchanged: it has no class line and inherits from a section that is not loaded\n"
      "Changed 0 values in 0 sections of 0 files\n",
-     {{"configs/items/ammo.ltx.bak", "[ammo_x]:base\nk_hit = 1.2\n[kit_x]:kit\nk_hit = 5\n"}}},
+     {}},
 
     {"a named file outside the context is loaded after it, and --context=FILE reads the same",
      {{"root.ltx", "[base]\nclass = AMMO\n"}, {"b.ltx", "[ammo_y]:base\nk_hit = 2\n"}},

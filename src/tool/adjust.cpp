@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdarg>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -45,6 +46,37 @@ std::vector<key_slot_t> scope_slots;
 
 // What the current run did, for its closing lines.
 tally_t tally;
+
+// Where the messages of the section being scaled go: standard output, or while a file is
+// rendered, this text, printed once the run knows what becomes of the file.
+std::string* captured = nullptr;
+
+void say(const std::string& text) {
+    if (captured)
+        captured->append(text);
+    else
+        std::fwrite(text.data(), 1, text.size(), stdout);
+}
+
+// say for a printf-style message of the rendering.
+[[gnu::format(printf, 1, 2)]] void sayf(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    char small[512];
+    va_list again;
+    va_copy(again, args);
+    const int len = std::vsnprintf(small, sizeof small, format, args);
+    if (len >= 0 && static_cast<size_t>(len) < sizeof small) {
+        say(std::string(small, static_cast<size_t>(len)));
+    } else if (len >= 0) {
+        std::string text(static_cast<size_t>(len) + 1, '\0');
+        std::vsnprintf(text.data(), text.size(), format, again);
+        text.pop_back();
+        say(text);
+    }
+    va_end(again);
+    va_end(args);
+}
 
 // Forgets the multiplier section and the scope before a file, so that neither outlives the
 // database it was read from.
@@ -194,7 +226,7 @@ bool find_key_lines(chunk_t* chunk, std::vector<key_slot_t>& slots) {
 // The value of `line` as a number; false, with a warning, when it is none.
 bool line_number(const ltx_line_t* line, const chunk_t* chunk, float* value) {
     if (line->value && read_number(line->value, value)) return true;
-    std::printf("WARNING: %s in section [%s] is not a number\n", line->name, chunk->sect_name);
+    sayf("WARNING: %s in section [%s] is not a number\n", line->name, chunk->sect_name);
     return false;
 }
 
@@ -259,7 +291,7 @@ bool scale_key(key_slot_t& slot, chunk_t* chunk, ltx_sect_t* sect, std::vector<b
         return true;
     const ltx_line_t* current_line = ltx_find_line(sect, slot.key);
     if (!current_line) {
-        std::printf("WARNING: %s not found in section [%s]\n", slot.key, chunk->sect_name);
+        sayf("WARNING: %s not found in section [%s]\n", slot.key, chunk->sect_name);
         return false;
     }
     float current;
@@ -276,7 +308,7 @@ bool scale_key(key_slot_t& slot, chunk_t* chunk, ltx_sect_t* sect, std::vector<b
     // A base or factor beyond float range reads as infinity; "inf" in a file would be no
     // number to the next run, so the value stays.
     if (!std::isfinite(value)) {
-        std::printf("WARNING: %s in section [%s] is out of range\n", slot.key, chunk->sect_name);
+        sayf("WARNING: %s in section [%s] is out of range\n", slot.key, chunk->sect_name);
         return true;
     }
     // Each number is formatted once; without an old_ line the base is the current value.
@@ -291,7 +323,7 @@ bool scale_key(key_slot_t& slot, chunk_t* chunk, ltx_sect_t* sect, std::vector<b
     report.append(sect->name).append("]->").append(slot.key).append(" from ");
     report.append(current_text).append(" to ").append(value_text);
     report += '\n';
-    std::fwrite(report.data(), 1, report.size(), stdout);
+    say(report);
     ++tally.values;
 
     chunk_line_t& line = chunk->lines[slot.line_no];
@@ -317,40 +349,42 @@ bool stopped() {
     return plat_interrupted() || messages_error != 0;
 }
 
-// The rendering of one file: its lines read from `in`, its new bytes written to `out`.
+// Scales a chunk's lines in place, reporting each change; process_chunk without the
+// writing.
+void scale_chunk(chunk_t* chunk, ltx_data_t* data);
+
+// Appends the chunk's lines to `bytes`.
+void append_lines(const chunk_t* chunk, std::string& bytes) {
+    for (int32_t i = 0; i < chunk->line_count; ++i) bytes.append(chunk->lines[i].text, chunk->lines[i].len);
+}
+
+// The rendering of one file: its lines read from `in`, its new bytes kept in memory until
+// the run knows whether the file changes at all.
 struct rewrite_t {
-    const char* in_name;  // the names that messages give the two files
-    const char* out_name;
     FILE* in;
-    FILE* out;
     ltx_data_t* data;
+    std::string* bytes; // the new bytes; null when they are not wanted (a dry run)
     chunk_t* chunk = nullptr;
-    int write_error = 0; // errno of the first failed write, 0 while all went well
     bool interrupted = false;
 };
 
-// How a file's rewrite ended.
+// How a file's rendering or rewrite ended.
 enum class outcome_t { done, failed, interrupted };
 
 void finish_chunk(rewrite_t& rw) {
-    process_chunk(rw.chunk, rw.data, rw.out);
+    scale_chunk(rw.chunk, rw.data);
+    if (rw.bytes) append_lines(rw.chunk, *rw.bytes);
     destroy_chunk(rw.chunk);
     rw.chunk = nullptr;
 }
 
-// Whether the new file has taken every byte so far; keeps the first error.
-bool output_ok(rewrite_t& rw) {
-    if (rw.write_error == 0 && std::ferror(rw.out)) rw.write_error = errno ? errno : EIO;
-    return rw.write_error == 0;
-}
-
-// Streams every line from the old file to the new one, a section at a time, and stops
+// Reads every line of the old file into the new bytes, a section at a time, and stops
 // early at an interruption.
 void copy_lines(rewrite_t& rw) {
     ltx_reader_t reader;
     ltx_open_reader(&reader, rw.in);
     char buf[LTX_LINE_BUFFER];
-    for (bool first = true; output_ok(rw); first = false) {
+    for (bool first = true;; first = false) {
         if (stopped()) {
             rw.interrupted = true;
             break;
@@ -366,43 +400,71 @@ void copy_lines(rewrite_t& rw) {
         }
         if (rw.chunk)
             add_line_to_chunk(rw.chunk, buf, len);
-        else
-            std::fwrite(buf, 1, len, rw.out);
+        else if (rw.bytes)
+            rw.bytes->append(buf, len);
     }
     ltx_close_reader(&reader);
-    if (rw.chunk && !rw.interrupted && !std::ferror(rw.in) && output_ok(rw)) finish_chunk(rw);
+    if (rw.chunk && !rw.interrupted && !std::ferror(rw.in)) finish_chunk(rw);
     if (rw.chunk) destroy_chunk(rw.chunk);
     rw.chunk = nullptr;
 }
 
-// Closes both files; done when the old file was read to its end and every byte reached
-// the new file, else failed after reporting the first error.
-outcome_t close_files(rewrite_t& rw) {
-    const bool read_failed = std::ferror(rw.in) != 0;
-    const int read_error = errno;
-    std::fclose(rw.in);
-    if (output_ok(rw) && std::fflush(rw.out) != 0) rw.write_error = errno ? errno : EIO;
-    if (std::fclose(rw.out) != 0 && rw.write_error == 0) rw.write_error = errno ? errno : EIO;
-    if (rw.interrupted) return outcome_t::interrupted;
-    if (read_failed) {
-        errno = read_error;
-        ltx_report_errno("Error reading file %s", rw.in_name);
-        return outcome_t::failed;
+// What rendering a file gave: its new bytes, its messages, and whether a value changed.
+struct rendered_t {
+    outcome_t outcome = outcome_t::done;
+    int read_error = 0;   // errno of a failed read, when outcome is failed
+    bool changed = false; // a value changed: the file is to be rewritten
+    std::string messages;
+};
+
+// Renders the file at `path` into `bytes` (null: only its messages and whether it
+// changes), with its messages kept aside. An open that fails is reported at once.
+rendered_t render_file(const char* path, ltx_data_t* data, std::string* bytes) {
+    rendered_t result;
+    FILE* in = plat_fopen(path, "r");
+    if (!in) {
+        ltx_report_errno("Error opening file %s", path);
+        result.outcome = outcome_t::failed;
+        return result;
     }
-    if (rw.write_error == 0) return outcome_t::done;
-    errno = rw.write_error;
-    ltx_report_errno("Error writing file %s", rw.out_name);
-    return outcome_t::failed;
+    if (bytes) bytes->clear();
+    rewrite_t rw{in, data, bytes};
+    const int values_before = tally.values;
+    captured = &result.messages;
+    copy_lines(rw);
+    captured = nullptr;
+    result.changed = tally.values > values_before;
+    if (std::ferror(in)) {
+        result.outcome = outcome_t::failed;
+        result.read_error = errno ? errno : EIO;
+    } else if (rw.interrupted) {
+        result.outcome = outcome_t::interrupted;
+    }
+    std::fclose(in);
+    if (result.outcome == outcome_t::done && result.changed) ++tally.files;
+    return result;
 }
 
-// Renders the file from `in` to `out` and closes both.
-outcome_t render_file(const char* in_name, FILE* in, const char* out_name, FILE* out,
-                      ltx_data_t* data) {
-    rewrite_t rw{in_name, out_name, in, out, data};
-    const int values_before = tally.values;
-    copy_lines(rw);
-    if (tally.values > values_before) ++tally.files;
-    return close_files(rw);
+// Prints what rendering said; after a read error also that error:
+//   "Error reading file a.ltx" and the system's text.
+void print_rendered(const rendered_t& rendered, const char* path) {
+    std::fwrite(rendered.messages.data(), 1, rendered.messages.size(), stdout);
+    if (rendered.outcome != outcome_t::failed || rendered.read_error == 0) return;
+    errno = rendered.read_error;
+    ltx_report_errno("Error reading file %s", path);
+}
+
+// Writes the new bytes to the open temporary file and closes it; false after reporting
+// a write error ("Error writing file a.ltx").
+bool write_temp(FILE* out, const std::string& bytes, const char* path) {
+    int error = 0;
+    if (std::fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size() || std::fflush(out) != 0)
+        error = errno ? errno : EIO;
+    if (std::fclose(out) != 0 && error == 0) error = errno ? errno : EIO;
+    if (error == 0) return true;
+    errno = error;
+    ltx_report_errno("Error writing file %s", path);
+    return false;
 }
 
 // Whether the file cannot be read whole as text; says so when it cannot.
@@ -419,7 +481,8 @@ struct pending_t {
     std::string target;        // the file itself: path with the links at its end followed
     std::string backup;        // target + ".bak", made by this run
     plat_file_id_t backup_id;  // what the backup is, so that only it is ever removed
-    std::string temp;          // the new bytes; empty until created
+    std::string temp;          // the new bytes; empty until created, and for a file that
+                               // does not change, which is left as it is
 };
 
 // Says that another program holds the file, so that it cannot be replaced (Windows):
@@ -435,11 +498,22 @@ void discard(const pending_t& file) {
     plat_remove_made(file.backup.c_str(), file.backup_id);
 }
 
-// The first half of a rewrite: the backup made, the new bytes rendered from it to a
-// temporary file. Anything else than done leaves the folder as it was.
+// The first half of a rewrite: the file rendered in memory and, when a value changes,
+// its backup made and its new bytes written to a temporary file. A file that does not
+// change is left as it is, with no backup and no temporary file (file.temp stays empty).
+// Anything else than done leaves the folder as it was. The messages of the rendering
+// come where a run that renders from the backup would print them: after the backup and
+// the temporary file are made, and not at all when making either fails or the run stops.
 outcome_t prepare_file(const char* path, const std::string& target, ltx_data_t* data, pending_t& file) {
     forget_settings();
     if (ends_early(path)) return outcome_t::failed;
+    static std::string bytes; // kept from file to file, so that it seldom grows
+    const rendered_t rendered = render_file(path, data, &bytes);
+    if (rendered.outcome == outcome_t::interrupted) return outcome_t::interrupted;
+    if (rendered.outcome == outcome_t::failed || !rendered.changed) {
+        print_rendered(rendered, path);
+        return rendered.outcome;
+    }
     file.path = path;
     file.target = target;
     file.backup = file.target + ".bak";
@@ -451,22 +525,23 @@ outcome_t prepare_file(const char* path, const std::string& target, ltx_data_t* 
         ltx_report_errno("Error renaming %s to %s", path, file.backup.c_str());
         return outcome_t::failed;
     }
-    FILE* in = plat_fopen(file.backup.c_str(), "r");
-    if (!in) {
-        ltx_report_errno("Error opening file %s", file.backup.c_str());
-        discard(file);
-        return outcome_t::failed;
-    }
     FILE* out = plat_create_temp(file.target.c_str(), &file.temp);
     if (!out) {
         ltx_report_errno("Error opening file %s", path);
-        std::fclose(in);
         discard(file);
         return outcome_t::failed;
     }
-    const outcome_t outcome = render_file(file.backup.c_str(), in, path, out, data);
-    if (outcome != outcome_t::done) discard(file);
-    return outcome;
+    if (stopped()) {
+        std::fclose(out);
+        discard(file);
+        return outcome_t::interrupted;
+    }
+    print_rendered(rendered, path);
+    if (!write_temp(out, bytes, path)) {
+        discard(file);
+        return outcome_t::failed;
+    }
+    return outcome_t::done;
 }
 
 // Syncs the folder of each file put in place, once for a run of files in one folder. A
@@ -511,25 +586,17 @@ size_t commit_files(const std::vector<pending_t>& files) {
     return count;
 }
 
-// Shows what a run would do to one file, from the file itself to a sink.
+// Shows what a run would do to one file, from the file itself: its messages, and the
+// warning about an existing backup when the file would change.
 outcome_t preview_file(const char* path, ltx_data_t* data) {
     forget_settings();
     if (ends_early(path)) return outcome_t::done; // a real run stops here; the preview goes on
+    const rendered_t rendered = render_file(path, data, nullptr);
     const std::string backup = plat_link_target(path) + ".bak";
-    if (plat_path_exists(backup.c_str()))
+    if (rendered.changed && rendered.outcome == outcome_t::done && plat_path_exists(backup.c_str()))
         std::printf("WARNING: %s exists; a real run stops at this file\n", backup.c_str());
-    FILE* in = plat_fopen(path, "r");
-    if (!in) {
-        ltx_report_errno("Error opening file %s", path);
-        return outcome_t::failed;
-    }
-    FILE* sink = plat_open_sink();
-    if (!sink) {
-        ltx_report_errno("Error opening file %s", path);
-        std::fclose(in);
-        return outcome_t::failed;
-    }
-    return render_file(path, in, path, sink, data);
+    print_rendered(rendered, path);
+    return rendered.outcome;
 }
 
 // `bytes` of room for a line text in the chunk's storage, in a new block when the newest
@@ -601,7 +668,9 @@ char* ptr2_val4_key(char* line, const char* key) {
     return equals ? equals + 1 : nullptr;
 }
 
-void process_chunk(chunk_t* chunk, ltx_data_t* data, FILE* out) {
+namespace {
+
+void scale_chunk(chunk_t* chunk, ltx_data_t* data) {
     const scope_t& chosen = scope_of(data);
     static std::vector<key_slot_t> slots; // kept from chunk to chunk, so that it seldom grows
     slots = scope_slots;
@@ -611,10 +680,10 @@ void process_chunk(chunk_t* chunk, ltx_data_t* data, FILE* out) {
                                   ? scaling_of(sect, chosen, &cls)
                                   : scaling_t::no_value_class;
     if (!sect) {
-        std::printf("WARNING: can't find section [%s]\n", chunk->sect_name);
+        sayf("WARNING: can't find section [%s]\n", chunk->sect_name);
     } else if (scaling == scaling_t::class_unknown) {
         if (find_key_lines(chunk, slots))
-            std::printf("WARNING: [%s] left unchanged: it has no class line and inherits from a "
+            sayf("WARNING: [%s] left unchanged: it has no class line and inherits from a "
                         "section that is not loaded\n",
                         chunk->sect_name);
     } else if (scaling == scaling_t::other_class) {
@@ -623,7 +692,7 @@ void process_chunk(chunk_t* chunk, ltx_data_t* data, FILE* out) {
         find_key_lines(chunk, slots);
         if (!cfgsect_p) cfgsect_p = ltx_find_sect(data, "setting_multipliers");
         if (!cfgsect_p) {
-            std::puts("ERROR: can't find setting multipliers");
+            say("ERROR: can't find setting multipliers\n");
         } else {
             const int values_before = tally.values;
             std::vector<base_line_t> bases;
@@ -633,6 +702,12 @@ void process_chunk(chunk_t* chunk, ltx_data_t* data, FILE* out) {
             if (tally.values > values_before) ++tally.sections;
         }
     }
+}
+
+} // namespace
+
+void process_chunk(chunk_t* chunk, ltx_data_t* data, FILE* out) {
+    scale_chunk(chunk, data);
     write_lines(chunk, out);
 }
 
@@ -660,7 +735,7 @@ int check_settings(ltx_data_t* data) {
 int modify_file(const char* path, ltx_data_t* data) {
     pending_t file;
     if (prepare_file(path, plat_link_target(path), data, file) != outcome_t::done) return 1;
-    return commit_files({file}) == 1 ? 0 : 1;
+    return file.temp.empty() || commit_files({file}) == 1 ? 0 : 1;
 }
 
 // How a run that stopped as at an interruption says so: on standard output, or, when
@@ -699,10 +774,10 @@ int modify_files(const std::vector<std::string>& paths, ltx_data_t* data) {
         if (std::fflush(stdout) != 0 && messages_error == 0) messages_error = errno ? errno : EIO;
         if (stopped()) {
             outcome = outcome_t::interrupted;
-            discard(file);
+            if (!file.temp.empty()) discard(file);
             break;
         }
-        ready.push_back(file);
+        if (!file.temp.empty()) ready.push_back(file); // a file that does not change stays
     }
     const size_t committed = commit_files(ready);
     if (committed < ready.size()) {

@@ -10,6 +10,9 @@
 //                                  EACCES
 //   AMMO_FAULT_READ=SUFFIX         reading a stream opened on such a path fails with EIO
 //   AMMO_FAULT_READ_AFTER=N          once N bytes have been read (default 0)
+//   AMMO_FAULT_READ_SKIP=N         the first N fopen calls for reading of a path that the
+//                                  two variables above name pass (the load's), later ones
+//                                  fail (the rewrite's)
 //   AMMO_FAULT_RENAME_FROM=SUFFIX  renameat2, rename and link from such a path fail
 //                                  with EACCES
 //   AMMO_FAULT_NO_LINKS=1          link fails with EPERM, as on a file system without
@@ -19,7 +22,8 @@
 //                                  fflush, link, rename, unlink, fsync, fchmod, fchown,
 //                                  sync_file_range) is done, then the process gets the
 //                                  signal AMMO_KILL_SIGNAL (default SIGKILL)
-//   AMMO_KILL_ON=SUFFIX            the same after the first open of such a path
+//   AMMO_KILL_ON=SUFFIX            the same after the first open of such a path, or the
+//                                  first link that makes one
 //   AMMO_KILL_THEN=SIGNAL          and right after that signal this one, as a second
 //                                  Ctrl+C or a SIGTERM after it would come
 // glibc's stdio reads through its own internal read, which no preloaded read() reaches,
@@ -150,12 +154,18 @@ extern "C" {
 
 FILE* fopen(const char* path, const char* mode) {
     const bool writes = std::strpbrk(mode, "wa+") != nullptr;
-    if (path_matches(writes ? "AMMO_FAULT_OPEN_WRITE" : "AMMO_FAULT_OPEN_READ", path)) {
+    bool skipped = false;
+    if (!writes && (path_matches("AMMO_FAULT_OPEN_READ", path) || path_matches("AMMO_FAULT_READ", path))) {
+        static unsigned long reads = 0;
+        const char* skip = std::getenv("AMMO_FAULT_READ_SKIP");
+        skipped = reads++ < (skip ? std::strtoul(skip, nullptr, 10) : 0);
+    }
+    if (!skipped && path_matches(writes ? "AMMO_FAULT_OPEN_WRITE" : "AMMO_FAULT_OPEN_READ", path)) {
         errno = EACCES;
         return nullptr;
     }
     FILE* stream;
-    if (!writes && path_matches("AMMO_FAULT_READ", path)) {
+    if (!skipped && !writes && path_matches("AMMO_FAULT_READ", path)) {
         stream = open_failing_read(path);
     } else {
         static const auto next = next_function<decltype(&fopen)>("fopen");
@@ -240,7 +250,7 @@ int link(const char* from, const char* to) noexcept {
     }
     static const auto next = next_function<decltype(&link)>("link");
     const int result = next(from, to);
-    counted();
+    opened(to);
     return result;
 }
 
