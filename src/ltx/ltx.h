@@ -7,8 +7,8 @@
 // into it, the `ordered_sects` array and the `files` records that sections refer to. A
 // section owns its name, its parent-list entries (not the parents), its `missing` list,
 // every line in its buckets, its `ordered_lines` array and its `line_index`. The database
-// also owns its `sect_index`. Both indexes are built and kept
-// by the store functions alone and released with their owner.
+// also owns its `sect_index`. Both indexes are built and kept by the store functions alone
+// and released with their owner.
 // A line with `inherited` 0 owns its name and value, one block that starts at `name`; a
 // line with `inherited` 1 owns neither and shares them with lines of other sections, which
 // stay alive until ltx_clear_data releases the whole database. Nothing here is thread-safe.
@@ -180,7 +180,7 @@ ltx_sect_t* ltx_create_sect(const char* name);
 // ltx_complete_data.
 void ltx_complete_sect(ltx_sect_t* sect);
 
-// Releases a section, its parent list, its missing list, all its lines and `ordered_lines`.
+// Releases a section, its parent and missing lists, all its lines and `ordered_lines`.
 void ltx_destroy_sect(ltx_sect_t* sect);
 
 // The link where the line named by the first `len` bytes of `name` is, or the empty link
@@ -197,8 +197,8 @@ int ltx_attach_line(ltx_sect_t* sect, ltx_line_t** link, ltx_line_t* line);
 ltx_line_t* ltx_find_line(ltx_sect_t* sect, const char* name);
 
 // Completes the section and inserts it: 0 when inserted (the database owns it now and
-// it gets the next order and sequence), 1 when a section of that name is there already; a refused
-// section is completed but stays the caller's, with order 0.
+// it gets the next order and sequence), 1 when a section of that name is there already;
+// a refused section is completed but stays the caller's, with order 0.
 int ltx_insert_sect(ltx_data_t* data, ltx_sect_t* sect);
 
 // The inserted section of exactly that name, or null. Never returns `global`.
@@ -251,9 +251,9 @@ int ltx_add_line_to_sect(ltx_sect_t* sect, const char* text);
 
 // Loads the LTX file at `path`, with its includes, into the database. Each section it
 // makes gets its `file` and header `line`, and each parent its header names that is not
-// found goes on the section's `missing` list. Returns 0 when the
-// file was read to its end and all its sections went in; 1 when it could not be opened or
-// read, or one of its sections was a duplicate. Problems are printed where they are found,
+// found goes on the section's `missing` list. Returns 0 when the file was read to its end
+// and all its sections went in; 1 when it could not be opened or read, or one of its
+// sections was a duplicate. Problems are printed where they are found,
 // on data->messages: every message there, an open or read error's system text after it;
 // when that is null, on standard output, the system text following on standard error as
 // ltx_report_errno prints it.
