@@ -1,6 +1,7 @@
-"""Runs `ltx show --json` and `ltx sections --json` on a file full of bytes that are not
-UTF-8 and checks that Python's json module reads the output and that every byte of each
-name and value comes back through the "surrogateescape" error handler.
+"""Runs `ltx show --json`, `ltx sections --json` and `ltx condlist --json` on files full of
+bytes that are not UTF-8, one of them in a folder whose name is not UTF-8 either, and
+checks that Python's json module reads the output and that every byte of each name,
+value, condition and file comes back through the "surrogateescape" error handler.
 
     python3 ltx_json_roundtrip.py PATH_TO_LTX
 """
@@ -30,6 +31,39 @@ def raw(text):
     return text.encode("utf-8", "surrogateescape")
 
 
+INCLUDED = b"sub\xe9/b.ltx"
+ORPHAN = b"orph\xe9"
+MISSING = b"gone\xff"
+
+
+def check_places(ltx, folder):
+    """Each section's file and line, and the missing parents, through --where and --all."""
+    os.makedirs(os.path.join(folder.encode(), os.path.dirname(INCLUDED)))
+    with open(os.path.join(folder.encode(), INCLUDED), "wb") as out:
+        out.write(b"; included\n[" + ORPHAN + b"]:" + MISSING + b"\n")
+    with open(os.path.join(folder, "top.ltx"), "wb") as out:
+        out.write(b'[top]\n#include "' + INCLUDED + b'"\n')
+    listed = run(ltx, folder, "sections", "--where", "--json", "top.ltx")
+    got = [(raw(item["section"]), raw(item["file"]), item["line"]) for item in listed]
+    assert got == [(b"top", b"top.ltx", 1), (ORPHAN, INCLUDED, 2)], got
+    shown = run(ltx, folder, "show", "--all", "--json", "top.ltx")
+    assert [raw(item["section"]) for item in shown] == [b"top", ORPHAN], shown
+    assert [raw(name) for name in shown[1]["missing"]] == [MISSING], shown[1]
+    assert (raw(shown[1]["file"]), shown[1]["line"]) == (INCLUDED, 2), shown[1]
+
+
+def check_condlist(ltx, folder):
+    """The conditions and values of a condition list, and the value picked."""
+    with open(os.path.join(folder, "cond.ltx"), "wb") as out:
+        out.write(b"[c]\non_info = {+caf\xe9} s\xe9ct, {=q\"} x\\y, d\xe9faut\n")
+    entries = run(ltx, folder, "condlist", "--json", "c", "on_info", "cond.ltx")
+    got = [(None if e["condition"] is None else raw(e["condition"]), raw(e["value"]))
+           for e in entries]
+    assert got == [(b"+caf\xe9", b"s\xe9ct"), (b'=q"', b"x\\y"), (None, b"d\xe9faut")], got
+    picked = run(ltx, folder, "condlist", "--json", "--when", '=q"', "c", "on_info", "cond.ltx")
+    assert raw(picked["value"]) == b"x\\y", picked
+
+
 def main():
     ltx = os.path.abspath(sys.argv[1])
     with tempfile.TemporaryDirectory() as folder:
@@ -45,8 +79,11 @@ def main():
                for line in shown["lines"]]
         assert got == LINES, got
         assert all(raw(line["from"]) == SECTION for line in shown["lines"])
+        assert (shown["file"], shown["line"], shown["missing"]) == ("a.ltx", 1, []), shown
         listed = run(ltx, folder, "sections", "--json", "a.ltx")
         assert [raw(name) for name in listed] == [SECTION], listed
+        check_places(ltx, folder)
+        check_condlist(ltx, folder)
     print("every byte came back")
 
 

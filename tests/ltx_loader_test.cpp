@@ -303,6 +303,98 @@ TEST(LtxLoad, ResolvesInheritanceLists) {
     });
 }
 
+// Where the sections of the database were read, one a line in insertion order, with the
+// parents their headers named that were not found: "a {dir}/main.ltx:4 missing x|y".
+std::string where_dump(const ltx_data_t& data, const std::string& dir) {
+    std::vector<const ltx_sect_t*> sects;
+    for (const ltx_sect_t* head : data.sect_buckets)
+        for (const ltx_sect_t* sect = head; sect; sect = sect->next)
+            sects.push_back(sect);
+    std::sort(sects.begin(), sects.end(),
+              [](const ltx_sect_t* a, const ltx_sect_t* b) { return a->order < b->order; });
+    std::string out;
+    for (const ltx_sect_t* sect : sects) {
+        out.append(sect->name).append(" ");
+        if (sect->file)
+            out.append(replace_all(sect->file->path, dir, "{dir}"));
+        out.append(":").append(std::to_string(sect->line));
+        for (const ltx_missing_t* m = sect->missing; m; m = m->next)
+            out.append(m == sect->missing ? " missing " : "|").append(m->name);
+        out += '\n';
+    }
+    return out;
+}
+
+// The `dump` of each case is its where_dump.
+TEST(LtxLoad, RecordsTheFileAndPhysicalLineOfEachHeaderAndTheParentsNotFound) {
+    const std::string c997(997, 'c');
+    const std::string x995(995, 'x');
+    const load_case_t cases[] = {
+        {"lines are counted from 1 over GLOBAL lines, blank lines and comments",
+         {{"main.ltx", "[a]\ng = 1\n\n; c\n[b]\nk = 1\n[c]"}},
+         0,
+         "a {dir}/main.ltx:1\nb {dir}/main.ltx:5\nc {dir}/main.ltx:7\n",
+         "",
+         ""},
+        {"CR LF ends one line, and so does a lone CR before the line feed",
+         {{"main.ltx", "\r\n[a]\r\nk = 1\r\r\n[b]\r\n"}},
+         0,
+         "a {dir}/main.ltx:2\nb {dir}/main.ltx:4\n",
+         "",
+         ""},
+        {"a line read in pieces is one line, a header in its second piece on it",
+         {{"main.ltx",
+           std::string(1500, 'x') + "\n[a]\nk = " + x995 + "\n[b]\n; " + c997 + "[c]\n[d]"}},
+         0,
+         "a {dir}/main.ltx:2\nb {dir}/main.ltx:4\nc {dir}/main.ltx:5\nd {dir}/main.ltx:6\n",
+         "",
+         ""},
+        {"a byte order mark leaves the first header on line 1",
+         {{"main.ltx", "\xEF\xBB\xBF[a]\n[b]"}},
+         0,
+         "a {dir}/main.ltx:1\nb {dir}/main.ltx:2\n",
+         "",
+         ""},
+        {"an included file is named by its composed path, its lines counted on their own",
+         {{"main.ltx", "[a]\n#include \"sub\\b.ltx\"\nk = 1\n[c]\n"}, {"sub/b.ltx", "; b\n[b]\n"}},
+         0,
+         "a {dir}/main.ltx:1\nb {dir}/sub\\b.ltx:2\nc {dir}/main.ltx:4\n",
+         "",
+         ""},
+        {"missing parents are kept in the header's order, a missing grandparent on none",
+         {{"main.ltx", "[b]\n[a]:x, b ,y,x\n[c]:a\n"}},
+         0,
+         "b {dir}/main.ltx:1\na {dir}/main.ltx:2 missing x|y|x\nc {dir}/main.ltx:3\n",
+         "ERROR: 'a' inherits from unknown section 'x'\n"
+         "ERROR: 'a' inherits from unknown section 'y'\n"
+         "ERROR: 'a' inherits from unknown section 'x'\n",
+         ""},
+        {"a duplicate is released with its missing parents",
+         {{"main.ltx", "[a]\n[a]:zz\n"}},
+         1,
+         "a {dir}/main.ltx:1\n",
+         "ERROR: 'a' inherits from unknown section 'zz'\n"
+         "ERROR: duplicate section 'a' found while loading {dir}/main.ltx\n",
+         ""},
+    };
+    for (const load_case_t& c : cases) {
+        SCOPED_TRACE(c.what);
+        temp_dir_t dir;
+        for (const auto& [name, bytes] : c.files)
+            write_file(dir.file(name), bytes);
+        ltx_data_t data;
+        ltx_init_data(&data);
+        const loaded_t got = load(&data, dir.file("main.ltx"));
+        EXPECT_EQ(got.result, c.result);
+        EXPECT_EQ(got.out, replace_all(c.out, "{dir}", dir.path));
+        EXPECT_EQ(where_dump(data, dir.path), c.dump);
+        EXPECT_EQ(data.global->file, nullptr);
+        EXPECT_EQ(data.global->line, 0u);
+        ltx_complete_data(&data);
+        ltx_clear_data(&data);
+    }
+}
+
 TEST(LtxLoad, StopsAtADuplicateSectionAndKeepsWhatCameBefore) {
     const std::string duplicate =
         "ERROR: duplicate section 'a' found while loading {dir}/main.ltx\n";

@@ -205,18 +205,17 @@ TEST_F(LtxStore, LargeSectionsAndDatabasesGiveTheLinksAndChainsOfAWalk) {
     EXPECT_EQ(data.sect_count, 5002u);
 }
 
-TEST_F(LtxStore, OrdersSectionsPastTheLastOrderNumberStablyInBucketOrder) {
-    for (int i = 0; i < 70000; ++i) insert(("s" + std::to_string(i)).c_str());
+TEST_F(LtxStore, OrdersSectionsPastTheLastOrderNumberByInsertion) {
     std::vector<ltx_sect_t*> expected;
-    for (ltx_sect_t* head : data.sect_buckets)
-        for (ltx_sect_t* sect = head; sect; sect = sect->next) expected.push_back(sect);
-    std::stable_sort(expected.begin(), expected.end(),
-                     [](const ltx_sect_t* a, const ltx_sect_t* b) { return a->order < b->order; });
+    for (int i = 0; i < 70000; ++i)
+        expected.push_back(insert(("s" + std::to_string(i)).c_str()));
     ltx_complete_data(&data);
     ASSERT_EQ(data.sect_count, 70000u);
     EXPECT_TRUE(std::equal(expected.begin(), expected.end(), data.ordered_sects));
-    EXPECT_STREQ(data.ordered_sects[0]->name, "s65535"); // order 0 after the wrap
-    EXPECT_STREQ(data.ordered_sects[69999]->name, "s65534");
+    EXPECT_EQ(expected[65535]->order, 0); // the 16-bit order wraps; the sequence does not
+    EXPECT_EQ(expected[65535]->sequence, 65536u);
+    EXPECT_EQ(expected[69999]->order, 70000 - 65536);
+    EXPECT_EQ(expected[69999]->sequence, 70000u);
 }
 
 TEST_F(LtxStore, NumbersInheritedLinesByParentThenOwnLinesAfterThem) {
@@ -463,6 +462,22 @@ TEST_F(LtxStore, OrdersSectionsByInsertionNotByBucket) {
     EXPECT_EQ(data.ordered_sects[0], ab);
     EXPECT_EQ(data.ordered_sects[1], abcdefgh);
     EXPECT_EQ(data.ordered_sects[2], abc);
+}
+
+TEST_F(LtxStore, KeepsMissingParentsInTheOrderAddedAsCopies) {
+    ltx_sect_t* sect = ltx_create_sect("s");
+    EXPECT_EQ(sect->missing, nullptr);
+    std::string name = "zz";
+    ltx_add_missing_parent(sect, name.c_str());
+    name = "yy";
+    ltx_add_missing_parent(sect, name.c_str());
+    ltx_add_missing_parent(sect, "zz");
+    std::string names;
+    for (const ltx_missing_t* m = sect->missing; m; m = m->next)
+        names += std::string(m->name) + "|";
+    EXPECT_EQ(names, "zz|yy|zz|");
+    EXPECT_EQ(ltx_insert_sect(&data, sect), 0); // released with the database
+    EXPECT_EQ(data.global->missing, nullptr);
 }
 
 TEST_F(LtxStore, SectionWithoutLinesCompletesToAnEmptyArray) {

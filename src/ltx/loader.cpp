@@ -22,6 +22,8 @@ struct file_load_t {
     std::vector<std::string>* chain; // identities of the files being loaded, outermost first
     ltx_sect_t* current;             // receives name/value lines
     bool pending;                    // current was made by a header here and is not inserted
+    ltx_file_t* file;                // this file's record in the database
+    uint32_t line;                   // physical line of the piece being handled, from 1
 };
 
 int load_file(ltx_data_t* data, const char* path, const char* open_path,
@@ -147,6 +149,7 @@ void inherit_parents(file_load_t& load, const char* list) {
                              "ERROR: '%s' inherits from unknown section '%s'\n", load.current->name,
                              parent.c_str());
                 load.current->unknown_ancestor = 1;
+                ltx_add_missing_parent(load.current, parent.c_str());
             }
         }
         p = *end ? end + 1 : end;
@@ -158,6 +161,8 @@ void inherit_parents(file_load_t& load, const char* list) {
 bool begin_section(file_load_t& load, const char* name, size_t name_len) {
     if (!close_section(load)) return false;
     load.current = ltx_create_sect(std::string(name, name_len).c_str());
+    load.current->file = load.file;
+    load.current->line = load.line;
     load.pending = true;
     const char* close = name + name_len;
     if (close[0] == ']' && close[1] == ':' && close[2] != '\0') inherit_parents(load, close + 2);
@@ -227,8 +232,9 @@ int load_file(ltx_data_t* data, const char* path, const char* open_path,
     auto* opened = static_cast<ltx_file_t*>(ltx_alloc(1, sizeof(ltx_file_t)));
     opened->identity = ltx_copy_text(chain.back().data(), chain.back().size());
     opened->next = data->files;
+    opened->path = ltx_copy_text(path, std::strlen(path));
     data->files = opened;
-    file_load_t load{data, path, &chain, data->global, false};
+    file_load_t load{data, path, &chain, data->global, false, opened, 1};
     ltx_reader_t reader;
     ltx_open_reader(&reader, file);
     char buf[LTX_LINE_BUFFER];
@@ -237,7 +243,10 @@ int load_file(ltx_data_t* data, const char* path, const char* open_path,
         if (len == 0) break;
         char* piece = buf;
         if (first && len >= 3 && std::memcmp(piece, "\xEF\xBB\xBF", 3) == 0) piece += 3; // UTF-8 mark
+        // A piece cut from a longer line leaves the rest of that line to the next one.
+        const bool ends_line = buf[len - 1] == '\n';
         if (!load_piece(load, piece)) return finish(load, reader, 1);
+        if (ends_line) ++load.line;
     }
     if (std::ferror(file)) {
         report_errno_to(data->messages, "Error reading file '%s'", path);

@@ -4,10 +4,11 @@
 //
 // Ownership in one paragraph: the caller provides an ltx_data_t and keeps it for as
 // long as the database is in use. The database owns `global`, every section inserted
-// into it and the `ordered_sects` array. A section owns its name, its parent-list
-// entries (not the parents), every line in its buckets, its `ordered_lines` array and its
-// `line_index`. The database also owns its `sect_index`. Both indexes are built and kept
-// by the store functions alone and released with their owner.
+// into it, the `ordered_sects` array and the `files` records that sections refer to. A
+// section owns its name, its parent-list entries (not the parents), its `missing` list,
+// every line in its buckets, its `ordered_lines` array and its `line_index`. The database
+// also owns its `sect_index`. Both indexes are built and kept by the store functions alone
+// and released with their owner.
 // A line with `inherited` 0 owns its name and value, one block that starts at `name`; a
 // line with `inherited` 1 owns neither and shares them with lines of other sections, which
 // stay alive until ltx_clear_data releases the whole database. Nothing here is thread-safe.
@@ -76,6 +77,14 @@ struct ltx_parent_t {
     ltx_parent_t* next;
 };
 
+struct ltx_file_t;
+
+// One parent that a section's header named and the loader did not find.
+struct ltx_missing_t {
+    char* name;          // owned copy
+    ltx_missing_t* next; // the parent named after it, or null
+};
+
 // One section.
 struct ltx_sect_t {
     char* name;                                 // owned copy
@@ -94,6 +103,19 @@ struct ltx_sect_t {
     uint16_t unknown_ancestor;
     // Owned; null until the section holds LTX_INDEX_LINES lines. Released with the section.
     ltx_line_index_t* line_index;
+    // Where the loader read the section's header: the record of its file, which the
+    // database owns (see ltx_file_t), and the header's physical line, counted from 1.
+    // Null and 0 for GLOBAL and for sections that did not come from ltx_load_file.
+    ltx_file_t* file;
+    // Owned; the parents that the header named and the loader did not find, in the order
+    // the header names them (each time it names them), or null. A parent whose own
+    // ancestor was missing is not among them (see unknown_ancestor). Added by
+    // ltx_add_missing_parent, released with the section.
+    ltx_missing_t* missing;
+    uint32_t line;
+    // 1-based insertion number, all 32 bits of sect_count right after the insertion; 0 if
+    // never inserted. `order` holds its low 16 bits. Set by ltx_insert_sect.
+    uint32_t sequence;
 };
 
 // One file that the loader opened, by the identity that tells files apart (the same file
@@ -101,6 +123,11 @@ struct ltx_sect_t {
 struct ltx_file_t {
     char* identity;   // owned
     ltx_file_t* next; // the file opened before, or null
+    // Owned; the path as the loader composed it and as its messages name the file: as
+    // given for a file passed to ltx_load_file, the including file's directory followed
+    // by the directive's name for an included one ("configs/weapons\ammo_base.ltx").
+    // Sections refer to the record by their `file`; it lives until ltx_clear_data.
+    char* path;
 };
 
 // The database. Caller-provided storage; see the ownership paragraph above. Its index
@@ -110,8 +137,8 @@ struct ltx_data_t {
     uint32_t sect_count;                        // sections inserted
     ltx_sect_t* global;                         // the built-in section "GLOBAL", never inserted
     ltx_sect_t* sect_buckets[LTX_SECT_BUCKETS]; // chain of hash(name) % 1231
-    // Built by ltx_complete_data: sect_count entries sorted by `order`; sections whose
-    // orders repeat (past 65535 insertions the numbers wrap) keep their bucket order.
+    // Built by ltx_complete_data: sect_count entries in insertion order, that is sorted by
+    // `sequence`, at any count (`order` alone wraps past 65535 insertions).
     ltx_sect_t** ordered_sects;
     FILE* messages; // where the loader prints its messages; null means standard output
     ltx_file_t* files; // every file ltx_load_file opened, latest first; owned
@@ -153,7 +180,7 @@ ltx_sect_t* ltx_create_sect(const char* name);
 // ltx_complete_data.
 void ltx_complete_sect(ltx_sect_t* sect);
 
-// Releases a section, its parent list, all its lines and `ordered_lines`.
+// Releases a section, its parent and missing lists, all its lines and `ordered_lines`.
 void ltx_destroy_sect(ltx_sect_t* sect);
 
 // The link where the line named by the first `len` bytes of `name` is, or the empty link
@@ -170,12 +197,16 @@ int ltx_attach_line(ltx_sect_t* sect, ltx_line_t** link, ltx_line_t* line);
 ltx_line_t* ltx_find_line(ltx_sect_t* sect, const char* name);
 
 // Completes the section and inserts it: 0 when inserted (the database owns it now and
-// it gets the next order), 1 when a section of that name is there already; a refused
-// section is completed but stays the caller's, with order 0.
+// it gets the next order and sequence), 1 when a section of that name is there already;
+// a refused section is completed but stays the caller's, with order 0.
 int ltx_insert_sect(ltx_data_t* data, ltx_sect_t* sect);
 
 // The inserted section of exactly that name, or null. Never returns `global`.
 ltx_sect_t* ltx_find_sect(ltx_data_t* data, const char* name);
+
+// Appends a copy of `name` to the section's `missing` list. The loader calls it for each
+// parent of a header that ltx_find_sect does not find.
+void ltx_add_missing_parent(ltx_sect_t* sect, const char* name);
 
 // Copies the lines of the completed section `parent` into `child`, sharing their texts.
 // A name the child already holds by inheritance takes the parent's value in place; a line
@@ -218,9 +249,11 @@ int ltx_find_header(const char* text, const char** name, size_t* name_len);
 // section is full, the line is left out with a "WARNING: " line on standard output.
 int ltx_add_line_to_sect(ltx_sect_t* sect, const char* text);
 
-// Loads the LTX file at `path`, with its includes, into the database. Returns 0 when the
-// file was read to its end and all its sections went in; 1 when it could not be opened or
-// read, or one of its sections was a duplicate. Problems are printed where they are found,
+// Loads the LTX file at `path`, with its includes, into the database. Each section it
+// makes gets its `file` and header `line`, and each parent its header names that is not
+// found goes on the section's `missing` list. Returns 0 when the file was read to its end
+// and all its sections went in; 1 when it could not be opened or read, or one of its
+// sections was a duplicate. Problems are printed where they are found,
 // on data->messages: every message there, an open or read error's system text after it;
 // when that is null, on standard output, the system text following on standard error as
 // ltx_report_errno prints it.

@@ -41,7 +41,7 @@ template <typename T> T* alloc_record() {
 
 // A section's record with room for its first parent entry: most sections have one parent,
 // whose entry then costs no allocation of its own (and allocators that round blocks to
-// size classes, such as 304 bytes up to 320, give the room for nothing). Every section is
+// size classes, such as 328 bytes up to 384, give the room for nothing). Every section is
 // made by ltx_create_sect in such a block.
 struct sect_block_t {
     ltx_sect_t sect;
@@ -398,6 +398,12 @@ void ltx_destroy_sect(ltx_sect_t* sect) {
                 line = next;
             }
     }
+    for (ltx_missing_t* m = sect->missing; m;) {
+        ltx_missing_t* next = m->next;
+        std::free(m->name);
+        std::free(m);
+        m = next;
+    }
     destroy_index(sect->line_index);
     std::free(sect);
 }
@@ -447,12 +453,20 @@ int ltx_insert_sect(ltx_data_t* data, ltx_sect_t* sect) {
     table_fill(index->names, slot, key, sect);
     ++data->sect_count;
     sect->order = static_cast<uint16_t>(data->sect_count);
+    sect->sequence = data->sect_count;
     return 0;
 }
 
 ltx_sect_t* ltx_find_sect(ltx_data_t* data, const char* name) {
     if (!data->sect_index) return nullptr; // nothing inserted yet
     return slot_entry<ltx_sect_t*>(table_slot(data->sect_index->names, sect_key(name), sect_named(name)));
+}
+
+void ltx_add_missing_parent(ltx_sect_t* sect, const char* name) {
+    ltx_missing_t** tail = &sect->missing;
+    while (*tail) tail = &(*tail)->next;
+    *tail = alloc_record<ltx_missing_t>();
+    (*tail)->name = ltx_copy_text(name, std::strlen(name));
 }
 
 void ltx_inherit_lines(ltx_sect_t* child, ltx_sect_t* parent) {
@@ -491,17 +505,10 @@ void ltx_complete_data(ltx_data_t* data) {
     ltx_complete_sect(data->global);
     std::free(data->ordered_sects);
     auto** ordered = static_cast<ltx_sect_t**>(ltx_alloc(data->sect_count, sizeof(ltx_sect_t*)));
-    // A stable sort of the chains, taken in bucket order, by `order`, done by counting:
-    // each section goes straight to its place, also where more than 65535 sections make
-    // orders repeat.
-    constexpr size_t ORDERS = UINT16_MAX + 1;
-    auto* start = static_cast<uint32_t*>(ltx_alloc(ORDERS + 1, sizeof(uint32_t)));
+    // Inserted sections carry the sequences 1 to sect_count, each once, so each goes
+    // straight to its place.
     for (ltx_sect_t* head : data->sect_buckets)
-        for (ltx_sect_t* sect = head; sect; sect = sect->next) ++start[sect->order + 1u];
-    for (size_t i = 1; i <= ORDERS; ++i) start[i] += start[i - 1];
-    for (ltx_sect_t* head : data->sect_buckets)
-        for (ltx_sect_t* sect = head; sect; sect = sect->next) ordered[start[sect->order]++] = sect;
-    std::free(start);
+        for (ltx_sect_t* sect = head; sect; sect = sect->next) ordered[sect->sequence - 1] = sect;
     data->ordered_sects = ordered;
 }
 
@@ -517,6 +524,7 @@ void ltx_clear_data(ltx_data_t* data) {
     for (ltx_file_t* file = data->files; file;) {
         ltx_file_t* next = file->next;
         std::free(file->identity);
+        std::free(file->path);
         std::free(file);
         file = next;
     }

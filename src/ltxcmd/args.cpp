@@ -3,9 +3,12 @@
 
 #include <cstddef>
 
-const char* const LTX_USAGE = "USAGE: ltx sections [--class C] [--has KEY] [--json] FILE...\n"
-                              "       ltx show [--json] SECTION FILE...\n"
-                              "       ltx get SECTION KEY FILE...\n";
+const char* const LTX_USAGE =
+    "USAGE: ltx sections [--class C] [--has KEY] [--where] [--json] FILE...\n"
+    "       ltx show [--where] [--json] SECTION FILE...\n"
+    "       ltx show --all|--class C|--has KEY [--where] [--json] FILE...\n"
+    "       ltx get SECTION KEY FILE...\n"
+    "       ltx condlist [--when CONDITION] [--json] SECTION KEY FILE...\n";
 
 const char* const LTX_HELP =
     "\n"
@@ -15,9 +18,17 @@ const char* const LTX_HELP =
     "  sections    the sections in load order, one a line\n"
     "    --class C   only those whose class, own or inherited, is C\n"
     "    --has KEY   only those that hold a line KEY, own or inherited\n"
+    "    --where     each name followed by FILE:LINE, where its header is\n"
     "  show        the section after inheritance: [name]:parents, then name = value;\n"
-    "              an inherited value ends in \"  ; from S\", S the section that sets it\n"
+    "              an inherited value ends in \"  ; from S\", S the section that sets it,\n"
+    "              and \"; missing parent: P\" follows the header for each parent not found\n"
+    "    --all       every section in load order instead of one, a blank line between;\n"
+    "                --class and --has keep those that pass, as for sections\n"
+    "    --where     \"; FILE:LINE\" first, where the header is\n"
     "  get         the value of one line alone\n"
+    "  condlist    the line's value as a condition list: \"{CONDITION} VALUE\" a line,\n"
+    "              the unconditional value alone last\n"
+    "    --when C    only the value that the list picks for condition C\n"
     "  --json      one JSON document; bytes that are not UTF-8 come as \\udcXX\n"
     "  --          ends the options: every later argument is a name or a file\n"
     "\n"
@@ -62,8 +73,13 @@ int read_options(const std::vector<std::string>& args, command_line_t& line,
             return 0;
         } else if (arg == "--json") {
             line.json = true;
+        } else if (arg == "--all") {
+            line.all = true;
+        } else if (arg == "--where") {
+            line.where = true;
         } else if (!option_value(args, i, "--class", line.class_is, missing) &&
-                   !option_value(args, i, "--has", line.has_key, missing)) {
+                   !option_value(args, i, "--has", line.has_key, missing) &&
+                   !option_value(args, i, "--when", line.when, missing)) {
             error = "ERROR: unknown option '" + arg + "'";
             return 1;
         }
@@ -77,16 +93,27 @@ int read_options(const std::vector<std::string>& args, command_line_t& line,
 
 // The name of an option that `line` holds but its command does not take, or null.
 const char* misplaced_option(const command_line_t& line) {
-    if (line.command != "sections" && line.class_is)
+    const bool lists = line.command == "sections" || line.command == "show";
+    if (!lists && line.class_is)
         return "--class";
-    if (line.command != "sections" && line.has_key)
+    if (!lists && line.has_key)
         return "--has";
+    if (!lists && line.where)
+        return "--where";
+    if (line.command != "show" && line.all)
+        return "--all";
+    if (line.command != "condlist" && line.when)
+        return "--when";
     if (line.command == "get" && line.json)
         return "--json";
     return nullptr;
 }
 
 } // namespace
+
+bool selects_sections(const command_line_t& line) {
+    return line.command == "sections" || line.all || line.class_is || line.has_key;
+}
 
 int parse_command_line(const std::vector<std::string>& args, command_line_t& line,
                        std::string& error) {
@@ -106,7 +133,7 @@ int parse_command_line(const std::vector<std::string>& args, command_line_t& lin
     size_t names = 0;
     if (line.command == "show")
         names = 1;
-    else if (line.command == "get")
+    else if (line.command == "get" || line.command == "condlist")
         names = 2;
     else if (line.command != "sections") {
         error = "ERROR: unknown command '" + line.command + "'";
@@ -116,6 +143,8 @@ int parse_command_line(const std::vector<std::string>& args, command_line_t& lin
         error = "ERROR: '" + line.command + "' takes no option '" + option + "'";
         return 1;
     }
+    if (selects_sections(line))
+        names = 0;
     if (words.size() < 2 + names) {
         error = "ERROR: '" + line.command + "' needs " +
                 (names == 0   ? ""

@@ -1,12 +1,15 @@
 // args.h - the command line of the ltx command, read into one record.
 //
-//   ltx sections [--class C] [--has KEY] [--json] FILE...
-//   ltx show [--json] SECTION FILE...
+//   ltx sections [--class C] [--has KEY] [--where] [--json] FILE...
+//   ltx show [--where] [--json] SECTION FILE...
+//   ltx show --all|--class C|--has KEY [--where] [--json] FILE...
 //   ltx get SECTION KEY FILE...
+//   ltx condlist [--when CONDITION] [--json] SECTION KEY FILE...
 //
 // Before a lone "--", an argument that begins with "--" is an option, wherever it
-// stands; "--class" and "--has" take the next argument (or "--class=C"). Every other
-// argument, "-x" and everything after "--" included, is the command, a name or a file.
+// stands; "--class", "--has" and "--when" take the next argument (or "--class=C"). Every
+// other argument, "-x" and everything after "--" included, is the command, a name or a
+// file.
 #pragma once
 
 #include <optional>
@@ -22,14 +25,21 @@ extern const char* const LTX_HELP;
 // What the command line asks for.
 struct command_line_t {
     bool help = false;                   // --help: print LTX_USAGE and LTX_HELP, nothing else
-    std::string command;                 // "sections", "show" or "get"
+    std::string command;                 // "sections", "show", "get" or "condlist"
     bool json = false;                   // --json
     std::optional<std::string> class_is; // --class C
     std::optional<std::string> has_key;  // --has KEY
-    std::string section;                 // show, get
-    std::string key;                     // get
+    bool all = false;                    // --all
+    bool where = false;                  // --where
+    std::optional<std::string> when;     // --when CONDITION
+    std::string section;                 // show of one section, get, condlist
+    std::string key;                     // get, condlist
     std::vector<std::string> files;      // at least one, in command-line order
 };
+
+// Whether `line` asks for the sections that pass its filters (--class, --has, --all)
+// rather than for one named section: `sections` always, `show` with a filter.
+bool selects_sections(const command_line_t& line);
 
 // Reads the arguments that follow the program's name into `line`. Returns 0, or 1 with
 // `error` set to the message line that says what is wrong ("ERROR: unknown option

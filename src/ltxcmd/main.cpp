@@ -50,7 +50,8 @@ bool load_files(ltx_data_t* data, const std::vector<std::string>& files) {
     return true;
 }
 
-// The section that `show` and `get` name, or null after reporting that it is not there.
+// The section that `show`, `get` and `condlist` name, or null after reporting that it is
+// not there.
 ltx_sect_t* find_named_sect(ltx_data_t* data, const std::string& name) {
     ltx_sect_t* sect = ltx_find_sect(data, name.c_str());
     if (!sect)
@@ -59,17 +60,20 @@ ltx_sect_t* find_named_sect(ltx_data_t* data, const std::string& name) {
 }
 
 int answer(const command_line_t& line, ltx_data_t* data) {
-    if (line.command == "sections") {
+    if (selects_sections(line)) {
         const auto sects = select_sections(data, line.class_is ? line.class_is->c_str() : nullptr,
                                            line.has_key ? line.has_key->c_str() : nullptr);
-        print(line.json ? sections_json(sects) : sections_text(sects));
+        if (line.command == "sections")
+            print(line.json ? sections_json(sects, line.where) : sections_text(sects, line.where));
+        else
+            print(line.json ? show_all_json(sects) : show_all_text(sects, line.where));
         return sects.empty() ? NOT_THERE : FOUND;
     }
     ltx_sect_t* sect = find_named_sect(data, line.section);
     if (!sect)
         return NOT_THERE;
     if (line.command == "show") {
-        print(line.json ? show_json(sect) : show_text(sect));
+        print(line.json ? show_json(sect) : show_text(sect, line.where));
         return FOUND;
     }
     const ltx_line_t* found = ltx_find_line(sect, line.key.c_str());
@@ -78,7 +82,10 @@ int answer(const command_line_t& line, ltx_data_t* data) {
                      line.section.c_str());
         return NOT_THERE;
     }
-    print(value_text(found));
+    if (line.command == "condlist")
+        print(condlist_answer(found, line.when ? line.when->c_str() : nullptr, line.json));
+    else
+        print(value_text(found));
     return FOUND;
 }
 

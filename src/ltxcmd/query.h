@@ -22,23 +22,48 @@ const ltx_sect_t* line_source(const ltx_line_t* line);
 std::vector<const ltx_sect_t*> select_sections(const ltx_data_t* data, const char* class_is,
                                                const char* has_key);
 
-// One name a line:  "a\nb\n";  as JSON:  ["a","b"] and a line end.
-std::string sections_text(const std::vector<const ltx_sect_t*>& sects);
-std::string sections_json(const std::vector<const ltx_sect_t*>& sects);
+// One name a line:  "a\nb\n";  as JSON:  ["a","b"] and a line end. With `where`, each
+// name followed by where its header is:  "a cfg/x.ltx:3\n";  as JSON:
+// [{"section":"a","file":"cfg/x.ltx","line":3}]. The file is the path as the loader
+// composed it (ltx_file_t); a section without one, made outside the loader, has "" in
+// text and null in JSON, and line 0.
+std::string sections_text(const std::vector<const ltx_sect_t*>& sects, bool where);
+std::string sections_json(const std::vector<const ltx_sect_t*>& sects, bool where);
 
 // The section after inheritance: its header with the parents found, in their order,
-// then each line in `ordered_lines` order; an inherited line names its source.
+// a line for each parent that its header named and the loader did not find, then each
+// line in `ordered_lines` order; an inherited line names its source. With `where`, a
+// first line says where the header is.
+//   ; cfg/ammo.ltx:12
 //   [ammo_x]:ammo_base
+//   ; missing parent: ammo_old
 //   class = AMMO  ; from ammo_base
 //   k_hit = 1.2
 //   flag
-std::string show_text(const ltx_sect_t* sect);
+std::string show_text(const ltx_sect_t* sect, bool where);
 
-// The same as one JSON document and a line end:
-//   {"section":"ammo_x","parents":["ammo_base"],"lines":[{"name":"class","value":"AMMO",
-//   "from":"ammo_base"},{"name":"k_hit","value":"1.2","from":"ammo_x"},{"name":"flag",
-//   "value":null,"from":"ammo_x"}]}
+// The same as one JSON document and a line end, where the header is always included:
+//   {"section":"ammo_x","file":"cfg/ammo.ltx","line":12,"parents":["ammo_base"],
+//   "missing":["ammo_old"],"lines":[{"name":"class","value":"AMMO","from":"ammo_base"},
+//   {"name":"k_hit","value":"1.2","from":"ammo_x"},{"name":"flag","value":null,
+//   "from":"ammo_x"}]}
 std::string show_json(const ltx_sect_t* sect);
+
+// show_text of each section, a blank line between two; "" for none.
+std::string show_all_text(const std::vector<const ltx_sect_t*>& sects, bool where);
+
+// The JSON objects of show_json in one array and a line end: [{...},{...}]; [] for none.
+std::string show_all_json(const std::vector<const ltx_sect_t*>& sects);
 
 // The value of `line` alone and a line end; a line end alone when it has none.
 std::string value_text(const ltx_line_t* line);
+
+// The value of `line` read as a condition list (ltx_create_condlist; a line without a
+// value reads as the empty text). Without `when`, each entry a line, a conditional one as
+// "{CONDITION} VALUE", the unconditional one as its value alone:
+//   on_info = {+a} x, {+b} y, z   ->   "{+a} x\n{+b} y\nz\n"
+//   as JSON: [{"condition":"+a","value":"x"},{"condition":"+b","value":"y"},
+//             {"condition":null,"value":"z"}]
+// With `when`, the value that ltx_find_sect_in_condlist picks for that condition and a
+// line end: "y\n" for "+b"; as JSON {"value":"y"}.
+std::string condlist_answer(const ltx_line_t* line, const char* when, bool json);
