@@ -142,12 +142,4 @@ TEST(syncing, names_the_first_file_that_fails) {
     EXPECT_EQ(plat_sync_folder((dir.path + "/a").c_str()), 0);
 }
 
-TEST(sinks, take_every_byte_and_create_no_file) {
-    FILE* sink = plat_open_sink();
-    ASSERT_NE(sink, nullptr);
-    for (int i = 0; i < 10000; ++i) std::fputs("[ammo_x]\nk_hit = 1\n", sink);
-    EXPECT_EQ(std::ferror(sink), 0);
-    EXPECT_EQ(std::fclose(sink), 0);
-}
-
 } // namespace

@@ -711,11 +711,3 @@ void plat_catch_interrupts() {
 }
 
 bool plat_interrupted() { return interruption_noted != 0; }
-
-FILE* plat_open_sink() {
-#ifdef _WIN32
-    return _wfopen(L"NUL", L"w");
-#else
-    return std::fopen("/dev/null", "w");
-#endif
-}

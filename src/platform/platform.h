@@ -195,6 +195,3 @@ void plat_guard_files(const std::vector<std::string>& paths);
 
 // Whether an interruption was noted since plat_catch_interrupts.
 bool plat_interrupted();
-
-// A stream for writing that discards everything written to it and creates no file.
-FILE* plat_open_sink();

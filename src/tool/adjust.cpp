@@ -59,7 +59,7 @@ void say(const std::string& text) {
 }
 
 // say for a printf-style message of the rendering.
-[[gnu::format(printf, 1, 2)]] void sayf(const char* format, ...) {
+void sayf(const char* format, ...) {
     va_list args;
     va_start(args, format);
     char small[512];

@@ -2,12 +2,13 @@
 // parameters of each ammunition section scaled by the factors of the section
 // "setting_multipliers", recording each base value in an "old_" line.
 //
-// A file is rewritten by streaming: its backup FILE.bak is made as a second name of the
-// file (or a copy), the backup is read line by line, and each section's lines are
-// gathered into one chunk, scaled and written to a temporary file beside FILE, which
-// replaces FILE in one step once it is on the disk. Under its own name a file holds
-// its old bytes or its complete new bytes at every moment. All values come from the
-// database loaded before; rewriting never changes it.
+// A file is read line by line, each section's lines gathered into one chunk and scaled,
+// and its new bytes kept in memory. A file in which no value changes is left as it is.
+// Otherwise its backup FILE.bak is made as a second name of the file (or a copy), and
+// the new bytes go to a temporary file beside FILE, which replaces FILE in one step once
+// it is on the disk. Under its own name a file holds its old bytes or its complete new
+// bytes at every moment. All values come from the database loaded before; rewriting never
+// changes it.
 // Nothing here is reentrant: get_fname and process_chunk keep run-wide static state.
 #pragma once
 
@@ -82,10 +83,11 @@ char* ptr2_val4_key(char* line, const char* key);
 void process_chunk(chunk_t* chunk, ltx_data_t* data, FILE* out);
 
 // Rewrites the file at `path` from the database, keeping the original as path + ".bak",
-// and syncs the new bytes to the disk before it returns. A symbolic link at the end of
-// `path` is followed: its file is rewritten beside its backup, and messages name `path`. Returns 0, or 1 after printing
-// why; a failure leaves the file with its old bytes and removes the backup and the
-// temporary file this call made. An existing backup stops it: "Error renaming a.ltx to
+// and syncs the new bytes to the disk before it returns; a file in which no value changes
+// is left as it is, with no backup. A symbolic link at the end of `path` is followed: its
+// file is rewritten beside its backup, and messages name `path`. Returns 0, or 1 after
+// printing why; a failure leaves the file with its old bytes and removes the backup and
+// the temporary file this call made. An existing backup stops it: "Error renaming a.ltx to
 // a.ltx.bak" with the system's text. Where text streams end at a Ctrl-Z byte (Windows),
 // a file with one before its last byte is left untouched: "ERROR: a.ltx holds an
 // end-of-file mark (Ctrl-Z) before its end".
