@@ -133,24 +133,21 @@ TEST(round_trip, a_run_and_a_restore_bring_the_examples_back_byte_for_byte) {
     EXPECT_EQ(scratch.files(), before);
 }
 
-// Every file of the folder with its modification time, after setting those times to one
-// moment long ago, so that any write shows.
-std::map<std::string, fs::file_time_type> aged_times(const scratch_t& scratch) {
-    const fs::file_time_type long_ago = fs::file_time_type::clock::now() - std::chrono::hours(24 * 400);
-    std::map<std::string, fs::file_time_type> times;
-    for (const auto& entry : fs::recursive_directory_iterator(scratch.dir))
-        if (entry.is_regular_file()) {
-            fs::last_write_time(entry.path(), long_ago);
-            times[fs::relative(entry.path(), scratch.dir).generic_string()] = long_ago;
-        }
-    return times;
-}
-
 std::map<std::string, fs::file_time_type> times_of(const scratch_t& scratch) {
     std::map<std::string, fs::file_time_type> times;
     for (const auto& entry : fs::recursive_directory_iterator(scratch.dir))
         if (entry.is_regular_file()) times[fs::relative(entry.path(), scratch.dir).generic_string()] = entry.last_write_time();
     return times;
+}
+
+// Every file of the folder with its modification time, after setting those times to one
+// moment long ago, so that any write shows. The times are read back, since a file system
+// keeps them at its own precision.
+std::map<std::string, fs::file_time_type> aged_times(const scratch_t& scratch) {
+    const fs::file_time_type long_ago = fs::file_time_type::clock::now() - std::chrono::hours(24 * 400);
+    for (const auto& entry : fs::recursive_directory_iterator(scratch.dir))
+        if (entry.is_regular_file()) fs::last_write_time(entry.path(), long_ago);
+    return times_of(scratch);
 }
 
 // Over a tree where one file of three changes, the others keep their bytes and times and
