@@ -32,9 +32,11 @@ std::string_view trimmed(std::string_view text) {
 }
 
 // `field` as a whole, white space around it aside, read as a float: false when it is not
-// one number or lies beyond single precision.
+// one number or lies beyond single precision. A sign may lead, "+" as well as "-".
 bool read_number(std::string_view field, float& number) {
     field = trimmed(field);
+    if (field.size() > 1 && field[0] == '+' && field[1] != '-')
+        field.remove_prefix(1);
     const char* end = field.data() + field.size();
     const auto [stop, error] = std::from_chars(field.data(), end, number);
     return error == std::errc() && stop == end && !field.empty();

@@ -40,8 +40,8 @@ std::vector<weather_row_t> weather_rows(ltx_data_t* data);
 std::vector<weather_row_t> cycle_rows(ltx_data_t* data, const ltx_sect_t* cycle);
 
 // The three factors of `line`'s value "R, G, B[, ...]": its first three comma-separated
-// fields, each a number (plain decimal, exponent allowed; white space around it) read as
-// single precision. False, with `factors` untouched, when the line is null or has no value
+// fields, each a number (decimal, exponent allowed, "inf" and "nan" too; a sign may lead;
+// white space around it) read as single precision. False, with `factors` untouched, when the line is null or has no value
 // or fewer than three such numbers.
 //   "0.5 , 1,2, 0.7"  ->  0.5, 1, 2;   "1, 1"  ->  false;   "1, x, 1"  ->  false
 bool read_factors(const ltx_line_t* line, float factors[3]);
