@@ -397,6 +397,23 @@ TEST(sky_picture, that_cannot_be_written_leaves_nothing_prints_no_answer_and_end
     EXPECT_EQ(scratch.files().size(), 1u);
 }
 
+TEST(sky_picture, never_replaces_a_file_that_was_read_or_included) {
+    scratch_t scratch;
+    const std::string weather = "[w]\nsky_texture = sky\\sky_black\n#include \"sub/i.ltx\"\n";
+    scratch.write("w.ltx", weather);
+    scratch.write("sub/i.ltx", "[i]\n");
+    for (const char* target : {"w.ltx", "./sub/i.ltx"}) {
+        SCOPED_TRACE(target);
+        const tool_run_t run =
+            run_program(scratch, AMMO_LTX_PATH, {"sky", "--svg", target, "w.ltx"}, {}, "ltx");
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, as_written(std::string("ERROR: the picture '") + target +
+                                      "' would replace a file that was read\n"));
+    }
+    EXPECT_EQ(scratch.files(), (files_t{{"w.ltx", weather}, {"sub/i.ltx", "[i]\n"}}));
+}
+
 TEST(sky_picture, is_drawn_for_no_rows_but_not_for_a_cycle_that_is_not_there) {
     scratch_t scratch;
     scratch.write("w.ltx", "[c]\n");

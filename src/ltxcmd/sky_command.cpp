@@ -68,6 +68,11 @@ int sky_answer(const command_line_t& line, ltx_data_t* data, std::string& out) {
     } else {
         rows = weather_rows(data);
     }
+    if (line.svg && ltx_holds_file(data, line.svg->c_str())) {
+        std::fprintf(stderr, "ERROR: the picture '%s' would replace a file that was read\n",
+                     line.svg->c_str());
+        return 2;
+    }
     if (line.svg && save_whole_file(*line.svg, weather_svg(rows)) != 0) {
         std::fprintf(stderr, "ERROR: cannot write the picture '%s'%s\n", line.svg->c_str(),
                      std::strerror(errno));

@@ -13,6 +13,8 @@
 // ("ERROR: no section 'S'" on standard error, no picture); 2 when the picture could not be
 // written, which standard error tells, and `out` is then empty:
 //   "ERROR: cannot write the picture 'day.svg'No such file or directory"
+// A picture never replaces one of the loaded files, their includes among them:
+//   "ERROR: the picture 'w.ltx' would replace a file that was read"
 // A picture is written for no rows too, so that it always shows the last answer.
 int sky_answer(const command_line_t& line, ltx_data_t* data, std::string& out);
 

@@ -25,5 +25,5 @@ int svg_column_width(const std::vector<weather_row_t>& rows);
 // band. Fills are "#RRGGBB", a band's alpha its fill-opacity. Texts are escaped for XML,
 // and bytes that XML cannot hold (not UTF-8, control bytes) become U+FFFD.
 //   <g><title>sky\sky_9_cube</title>
-//   <rect x="8" y="8" width="64" height="100" fill="#4D4B4D"/> ...
+//   <rect x="8" y="8" width="64" height="100" fill="#4C4B4D"/> ...
 std::string weather_svg(const std::vector<weather_row_t>& rows);

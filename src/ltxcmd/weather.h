@@ -48,12 +48,12 @@ bool read_factors(const ltx_line_t* line, float factors[3]);
 
 // One row a line, fields separated by one blank, "-" for a text or colour there is none
 // of (and for an empty texture name, so that no field is empty):
-//   "01:00:00 w01 sky\sky_9_cube #4D4B4D #504E4F sky\sky_oblaka #555D595B\n"
+//   "01:00:00 w01 sky\sky_9_cube #4C4B4D #4F4D4F sky\sky_oblaka #555D595B\n"
 std::string weather_text(const std::vector<weather_row_t>& rows);
 
 // The rows as one JSON array and a line end, null for "-" (an empty name stays ""):
 //   [{"label":"01:00:00","section":"w01","sky_texture":"sky\\sky_9_cube",
-//     "sky_a":"#4D4B4D","sky_b":"#504E4F","clouds_texture":null,"clouds":null}]
+//     "sky_a":"#4C4B4D","sky_b":"#4F4D4F","clouds_texture":null,"clouds":null}]
 std::string weather_json(const std::vector<weather_row_t>& rows);
 
 // "#RRGGBB" of the low three bytes of `color`; "#AARRGGBB" of all four.
