@@ -42,8 +42,8 @@ const char* const LTX_HELP =
     "  --json      one JSON document; bytes that are not UTF-8 come as \\udcXX\n"
     "  --          ends the options: every later argument is a name or a file\n"
     "\n"
-    "Exit status: 0 found; 1 no such section or line, or no section listed;\n"
-    "2 a usage error or a file that failed to load.\n";
+    "Exit status: 0 found; 1 no such section or line, or no section or row listed;\n"
+    "2 a usage error, a file that failed to load or a picture that was not written.\n";
 
 namespace {
 

@@ -39,7 +39,7 @@ int save_whole_file(const std::string& path, const std::string& bytes) {
     if (!out)
         return -1;
     int error = fill_temp(out, temp, bytes);
-    // A new picture has no backup: nothing but the temporary file is to be kept in step.
+    // The picture has no backup that a read-only file would have to stay read-only beside.
     if (error == 0 && plat_replace_file(temp.c_str(), path.c_str(), "") != 0)
         error = last_error();
     if (error != 0) {
