@@ -8,7 +8,9 @@ const char* const LTX_USAGE =
     "       ltx show [--where] [--json] SECTION FILE...\n"
     "       ltx show --all|--class C|--has KEY [--where] [--json] FILE...\n"
     "       ltx get SECTION KEY FILE...\n"
-    "       ltx condlist [--when CONDITION] [--json] SECTION KEY FILE...\n";
+    "       ltx condlist [--when CONDITION] [--json] SECTION KEY FILE...\n"
+    "       ltx sky [--json] [--svg FILE] [--cycle SECTION] FILE...\n"
+    "       ltx sky --match RRGGBB\n";
 
 const char* const LTX_HELP =
     "\n"
@@ -29,11 +31,19 @@ const char* const LTX_HELP =
     "  condlist    the line's value as a condition list: \"{CONDITION} VALUE\" a line,\n"
     "              the unconditional value alone last\n"
     "    --when C    only the value that the list picks for condition C\n"
+    "  sky         each section with a sky_texture line, one a line, with its colours from\n"
+    "              the sky palette: \"LABEL SECTION SKY_TEXTURE #RRGGBB #RRGGBB\n"
+    "              CLOUDS_TEXTURE #AARRGGBB\", sky above and below, then the clouds;\n"
+    "              \"-\" for a line or a colour there is none of\n"
+    "    --cycle S   the sections that the lines of S name, labelled with the lines' names\n"
+    "    --svg FILE  also draws the rows, one column each, into FILE, written whole\n"
+    "    --match RRGGBB  instead, the palette's sky textures from the nearest to that\n"
+    "                colour to the farthest: \"TEXTURE #RRGGBB DISTANCE\"\n"
     "  --json      one JSON document; bytes that are not UTF-8 come as \\udcXX\n"
     "  --          ends the options: every later argument is a name or a file\n"
     "\n"
-    "Exit status: 0 found; 1 no such section or line, or no section listed;\n"
-    "2 a usage error or a file that failed to load.\n";
+    "Exit status: 0 found; 1 no such section or line, or no section or row listed;\n"
+    "2 a usage error, a file that failed to load or a picture that was not written.\n";
 
 namespace {
 
@@ -53,6 +63,43 @@ bool option_value(const std::vector<std::string>& args, size_t& i, const std::st
         return true;
     }
     return false;
+}
+
+// The colour of "RRGGBB" or "#RRGGBB", six hexadecimal digits in either case.
+bool read_rgb(const std::string& text, uint32_t& color) {
+    const size_t start = !text.empty() && text[0] == '#' ? 1 : 0;
+    if (text.size() != start + 6)
+        return false;
+    color = 0;
+    for (size_t i = start; i < text.size(); ++i) {
+        const char c = text[i];
+        const int digit = c >= '0' && c <= '9'   ? c - '0'
+                          : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                          : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                 : -1;
+        if (digit < 0)
+            return false;
+        color = color << 4 | static_cast<uint32_t>(digit);
+    }
+    return true;
+}
+
+// --match COLOR at args[i], read as option_value reads it. False when the argument is not
+// --match; `error` set when its value is missing or no colour.
+bool match_value(const std::vector<std::string>& args, size_t& i, command_line_t& line,
+                 std::string& error) {
+    std::optional<std::string> text;
+    bool missing = false;
+    if (!option_value(args, i, "--match", text, missing))
+        return false;
+    uint32_t color = 0;
+    if (missing)
+        error = "ERROR: option '--match' needs a value";
+    else if (!read_rgb(*text, color))
+        error = "ERROR: '--match' takes a colour RRGGBB, not '" + *text + "'";
+    else
+        line.match = color;
+    return true;
 }
 
 // The options' part of parse_command_line: sets them and gathers the other arguments.
@@ -77,9 +124,14 @@ int read_options(const std::vector<std::string>& args, command_line_t& line,
             line.all = true;
         } else if (arg == "--where") {
             line.where = true;
+        } else if (match_value(args, i, line, error)) {
+            if (!error.empty())
+                return 1;
         } else if (!option_value(args, i, "--class", line.class_is, missing) &&
                    !option_value(args, i, "--has", line.has_key, missing) &&
-                   !option_value(args, i, "--when", line.when, missing)) {
+                   !option_value(args, i, "--when", line.when, missing) &&
+                   !option_value(args, i, "--svg", line.svg, missing) &&
+                   !option_value(args, i, "--cycle", line.cycle, missing)) {
             error = "ERROR: unknown option '" + arg + "'";
             return 1;
         }
@@ -106,7 +158,37 @@ const char* misplaced_option(const command_line_t& line) {
         return "--when";
     if (line.command == "get" && line.json)
         return "--json";
+    if (line.command != "sky" && line.svg)
+        return "--svg";
+    if (line.command != "sky" && line.cycle)
+        return "--cycle";
+    if (line.command != "sky" && line.match)
+        return "--match";
     return nullptr;
+}
+
+// The option that sky --match, which reads no file, does not take alongside it, or null.
+const char* misplaced_beside_match(const command_line_t& line) {
+    if (line.json)
+        return "--json";
+    if (line.svg)
+        return "--svg";
+    if (line.cycle)
+        return "--cycle";
+    return nullptr;
+}
+
+// The check of sky --match: no other option and no file.
+int check_match(const command_line_t& line, size_t words, std::string& error) {
+    if (const char* option = misplaced_beside_match(line)) {
+        error = std::string("ERROR: 'sky --match' takes no option '") + option + "'";
+        return 1;
+    }
+    if (words > 1) {
+        error = "ERROR: 'sky --match' takes no FILE";
+        return 1;
+    }
+    return 0;
 }
 
 } // namespace
@@ -135,7 +217,7 @@ int parse_command_line(const std::vector<std::string>& args, command_line_t& lin
         names = 1;
     else if (line.command == "get" || line.command == "condlist")
         names = 2;
-    else if (line.command != "sections") {
+    else if (line.command != "sections" && line.command != "sky") {
         error = "ERROR: unknown command '" + line.command + "'";
         return 1;
     }
@@ -145,6 +227,8 @@ int parse_command_line(const std::vector<std::string>& args, command_line_t& lin
     }
     if (selects_sections(line))
         names = 0;
+    if (line.match)
+        return check_match(line, words.size(), error);
     if (words.size() < 2 + names) {
         error = "ERROR: '" + line.command + "' needs " +
                 (names == 0   ? ""

@@ -5,13 +5,16 @@
 //   ltx show --all|--class C|--has KEY [--where] [--json] FILE...
 //   ltx get SECTION KEY FILE...
 //   ltx condlist [--when CONDITION] [--json] SECTION KEY FILE...
+//   ltx sky [--json] [--svg FILE] [--cycle SECTION] FILE...
+//   ltx sky --match RRGGBB
 //
 // Before a lone "--", an argument that begins with "--" is an option, wherever it
-// stands; "--class", "--has" and "--when" take the next argument (or "--class=C"). Every
-// other argument, "-x" and everything after "--" included, is the command, a name or a
-// file.
+// stands; "--class", "--has", "--when", "--svg", "--cycle" and "--match" take the next
+// argument (or "--class=C"). Every other argument, "-x" and everything after "--"
+// included, is the command, a name or a file.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,16 +28,19 @@ extern const char* const LTX_HELP;
 // What the command line asks for.
 struct command_line_t {
     bool help = false;                   // --help: print LTX_USAGE and LTX_HELP, nothing else
-    std::string command;                 // "sections", "show", "get" or "condlist"
+    std::string command;                 // "sections", "show", "get", "condlist" or "sky"
     bool json = false;                   // --json
     std::optional<std::string> class_is; // --class C
     std::optional<std::string> has_key;  // --has KEY
     bool all = false;                    // --all
     bool where = false;                  // --where
     std::optional<std::string> when;     // --when CONDITION
+    std::optional<std::string> svg;      // --svg FILE: sky also draws its rows there
+    std::optional<std::string> cycle;    // --cycle SECTION: sky's rows are its hours
+    std::optional<uint32_t> match;       // --match RRGGBB as 0x00RRGGBB: sky lists textures
     std::string section;                 // show of one section, get, condlist
     std::string key;                     // get, condlist
-    std::vector<std::string> files;      // at least one, in command-line order
+    std::vector<std::string> files;      // at least one (none for sky --match), in order
 };
 
 // Whether `line` asks for the sections that pass its filters (--class, --has, --all)

@@ -7,9 +7,9 @@ namespace {
 
 const char HEX[] = "0123456789abcdef";
 
-// The length of the valid UTF-8 sequence at the start of `text`, or 0 when its first
-// byte begins none: no overlong forms, no surrogates, nothing beyond U+10FFFF.
-size_t utf8_length(std::string_view text) {
+} // namespace
+
+size_t utf8_sequence_length(std::string_view text) {
     const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
     const unsigned char first = byte(0);
     if (first < 0x80)
@@ -40,6 +40,8 @@ size_t utf8_length(std::string_view text) {
             return 0;
     return length;
 }
+
+namespace {
 
 // The escape of an ASCII byte, or null when it stands for itself.
 const char* ascii_escape(char c) {
@@ -76,7 +78,7 @@ void json_append_string(std::string& out, std::string_view text) {
     out += '"';
     for (size_t i = 0; i < text.size();) {
         const auto byte = static_cast<unsigned char>(text[i]);
-        const size_t length = utf8_length(text.substr(i));
+        const size_t length = utf8_sequence_length(text.substr(i));
         if (length == 0) {
             append_unicode_escape(out, "\\udc", byte);
             ++i;

@@ -7,8 +7,13 @@
 //   k "x" = caf\xE9   ->   "k \"x\" = caf\udce9"
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
+
+// The length of the valid UTF-8 sequence at the start of `text` (not empty), or 0 when
+// its first byte begins none: no overlong forms, no surrogates, nothing beyond U+10FFFF.
+size_t utf8_sequence_length(std::string_view text);
 
 // Appends `text` to `out` as one JSON string, quotation marks included.
 void json_append_string(std::string& out, std::string_view text);

@@ -6,6 +6,8 @@
 #include "ltx.h"
 #include "platform.h"
 #include "query.h"
+#include "sky_command.h"
+#include "weather.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -60,6 +62,12 @@ ltx_sect_t* find_named_sect(ltx_data_t* data, const std::string& name) {
 }
 
 int answer(const command_line_t& line, ltx_data_t* data) {
+    if (line.command == "sky") {
+        std::string out;
+        const int status = sky_answer(line, data, out);
+        print(out);
+        return status;
+    }
     if (selects_sections(line)) {
         const auto sects = select_sections(data, line.class_is ? line.class_is->c_str() : nullptr,
                                            line.has_key ? line.has_key->c_str() : nullptr);
@@ -106,6 +114,10 @@ int main(int argc, char** argv) {
     if (line.help) {
         print(LTX_USAGE);
         print(LTX_HELP);
+        return deliver(FOUND);
+    }
+    if (line.match) {
+        print(match_text(*line.match));
         return deliver(FOUND);
     }
     ltx_data_t data;

@@ -1,5 +1,5 @@
 // The sky texture palette: its two tables and the colour operations on them.
-#include "sky_internal.h"
+#include "sky.h"
 
 #include "platform.h"
 

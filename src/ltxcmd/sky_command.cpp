@@ -1,0 +1,83 @@
+// `ltx sky` over a loaded database. See sky_command.h.
+#include "sky_command.h"
+
+#include "platform.h"
+#include "svg.h"
+#include "weather.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// errno, or EIO where a failing call left it unset.
+int last_error() {
+    return errno ? errno : EIO;
+}
+
+// Fills the temporary file `temp` that `out` writes, closes it and forces it to the disk.
+// 0, or the errno of the step that failed.
+int fill_temp(FILE* out, const std::string& temp, const std::string& bytes) {
+    int error = 0;
+    if (std::fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size())
+        error = last_error();
+    if (std::fclose(out) != 0 && error == 0)
+        error = last_error();
+    if (error == 0 && plat_sync_files({temp}) != 1)
+        error = last_error();
+    return error;
+}
+
+} // namespace
+
+int save_whole_file(const std::string& path, const std::string& bytes) {
+    std::string temp;
+    errno = 0;
+    FILE* out = plat_create_temp(path.c_str(), &temp);
+    if (!out)
+        return -1;
+    int error = fill_temp(out, temp, bytes);
+    // The picture has no backup that a read-only file would have to stay read-only beside.
+    if (error == 0 && plat_replace_file(temp.c_str(), path.c_str(), "") != 0)
+        error = last_error();
+    if (error != 0) {
+        plat_remove_temp(temp);
+        errno = error;
+        return -1;
+    }
+    if (plat_sync_folder(path.c_str()) != 0)
+        std::fprintf(stderr,
+                     "WARNING: the folder of %s could not be synced; the picture may not "
+                     "survive a power cut%s\n",
+                     path.c_str(), std::strerror(last_error()));
+    return 0;
+}
+
+int sky_answer(const command_line_t& line, ltx_data_t* data, std::string& out) {
+    out.clear();
+    std::vector<weather_row_t> rows;
+    if (line.cycle) {
+        const ltx_sect_t* cycle = ltx_find_sect(data, line.cycle->c_str());
+        if (!cycle) {
+            std::fprintf(stderr, "ERROR: no section '%s'\n", line.cycle->c_str());
+            return 1;
+        }
+        rows = cycle_rows(data, cycle);
+    } else {
+        rows = weather_rows(data);
+    }
+    if (line.svg && ltx_holds_file(data, line.svg->c_str())) {
+        std::fprintf(stderr, "ERROR: the picture '%s' would replace a file that was read\n",
+                     line.svg->c_str());
+        return 2;
+    }
+    if (line.svg && save_whole_file(*line.svg, weather_svg(rows)) != 0) {
+        std::fprintf(stderr, "ERROR: cannot write the picture '%s'%s\n", line.svg->c_str(),
+                     std::strerror(errno));
+        return 2;
+    }
+    out = line.json ? weather_json(rows) : weather_text(rows);
+    return rows.empty() ? 1 : 0;
+}
