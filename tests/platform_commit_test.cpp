@@ -12,6 +12,10 @@
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -125,6 +129,21 @@ TEST(temporary_files, are_new_files_beside_the_file_that_no_ltx_wildcard_matches
     plat_remove(second.c_str());
     EXPECT_FALSE(fs::exists(first) || fs::exists(second));
 }
+
+#ifndef _WIN32
+// A picture or other file written anew has what a new file gets, not the owner-only mode
+// that a temporary file keeps until it takes the old file's.
+TEST(temporary_files, for_a_file_not_there_yet_get_the_permissions_of_a_new_file) {
+    temp_dir_t dir;
+    const mode_t mask = umask(022);
+    std::string temp;
+    FILE* out = plat_create_temp((dir.path + "/new.svg").c_str(), &temp);
+    umask(mask);
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(std::fclose(out), 0);
+    EXPECT_EQ(fs::status(temp).permissions(), fs::perms(0644));
+}
+#endif
 
 TEST(temporary_files, cannot_be_made_in_a_missing_folder) {
     temp_dir_t dir;

@@ -512,6 +512,19 @@ void plat_remove_temp(const std::string& temp) {
     if (slot && slot->temp == temp) slot->temp_state.store(NONE);
 }
 
+#ifndef _WIN32
+namespace {
+
+// The process's file-creation mask; reading it means setting it, so it is set back at once.
+mode_t current_umask() {
+    const mode_t mask = umask(0);
+    umask(mask);
+    return mask;
+}
+
+} // namespace
+#endif
+
 FILE* plat_create_temp(const char* path, std::string* temp) {
     guard_slot_t* slot = slot_of(slot_by_path, path);
     std::string name = std::string(path) + ".tmp" + std::string(SUFFIX_LENGTH, 'x');
@@ -558,8 +571,10 @@ FILE* plat_create_temp(const char* path, std::string* temp) {
             if (errno == EEXIST) continue;
             return nullptr;
         }
-        // The owner first: a change of owner may clear the set-user-ID bits.
-        bool ok = !known || (keep_owner(fd, st) == 0 && fchmod(fd, st.st_mode & 07777) == 0);
+        // The owner first: a change of owner may clear the set-user-ID bits. A file made
+        // anew gets what any new file gets: 0666 less the process's umask.
+        bool ok = known ? keep_owner(fd, st) == 0 && fchmod(fd, st.st_mode & 07777) == 0
+                        : fchmod(fd, 0666 & ~current_umask()) == 0;
         FILE* out = ok ? fdopen(fd, "w") : nullptr;
         if (out) {
             *temp = name;

@@ -152,8 +152,9 @@ void plat_remove_temp(const std::string& temp);
 // stream for writing. Its name, returned in *temp, is `path` followed by ".tmp" and a
 // random suffix: unique for each call, and never matched by a "*.ltx" wildcard. It is
 // created exclusively and takes the permission bits of the file at `path` (on POSIX
-// also its owner and its group, each where the process may set it). Null with errno set on
-// failure, when no file was left. The caller closes the stream with fclose.
+// also its owner and its group, each where the process may set it); with no file there,
+// those of any new file (on POSIX 0666 less the umask). Null with errno set on failure,
+// when no file was left. The caller closes the stream with fclose.
 FILE* plat_create_temp(const char* path, std::string* temp);
 
 // Forces the bytes of each closed file named in `paths` to the disk, all at once where
