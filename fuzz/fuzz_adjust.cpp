@@ -1,9 +1,10 @@
 // The adjuster on an arbitrary file a.ltx with a fixed configuration, in the scratch
-// folder, called the way main calls it. When the file loads, the rewrite succeeds, the
-// backup holds the input byte for byte, and the new file is the input with nothing but
-// key lines rewritten and old_ lines added:
+// folder, called the way main calls it. When the file loads, the rewrite succeeds; when
+// a value changes, the backup holds the input byte for byte, and the new file is the
+// input with nothing but key lines rewritten and old_ lines added:
 //   "k_hit = 1.2 ; x\n"  ->  "k_hit = 1.8000 ; x\n" "old_k_hit       = 1.2000\n"
-// When it does not load, nothing is written and the file is untouched.
+// When no value changes, or the file does not load, nothing is written and the file is
+// untouched.
 #include "adjust.h"
 #include "ltx.h"
 #include "support.h"
@@ -141,14 +142,23 @@ bool matches(const std::vector<std::string>& pieces, size_t i, const std::string
     return false;
 }
 
+// Checks the folder after a rewrite: a file that changed, with its backup, or one that
+// did not, untouched and alone.
 void check_rewrite(const std::string& input) {
     std::string backup, output;
-    fuzz_check(fuzz_read_file("a.ltx.bak", backup), "the backup exists");
+    fuzz_check(fuzz_read_file("a.ltx", output), "the file exists");
+    if (!fuzz_read_file("a.ltx.bak", backup)) {
+        fuzz_check(output == input, "a file without a backup is untouched");
+        fuzz_check(fuzz_list_files() == std::vector<std::string>{"a.ltx", "ammo_adjust.ltx"},
+                   "a file that does not change leaves nothing beside it");
+        return;
+    }
     fuzz_check(backup == input, "the backup holds the input byte for byte");
-    fuzz_check(fuzz_read_file("a.ltx", output), "the new file exists");
     std::set<std::pair<size_t, size_t>> failed;
     fuzz_check(matches(pieces_of(input), 0, output, 0, failed),
                "the new file is the input with key lines rewritten and old_ lines added");
+    fuzz_check(fuzz_list_files() == std::vector<std::string>{"a.ltx", "a.ltx.bak", "ammo_adjust.ltx"},
+               "the rewrite leaves the file and its backup, nothing else");
 }
 
 } // namespace
@@ -168,8 +178,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
         ltx_complete_data(&data);
         fuzz_check(modify_file(path.c_str(), &data) == 0, "a file that loads is rewritten");
         check_rewrite(input);
-        fuzz_check(fuzz_list_files() == std::vector<std::string>{"a.ltx", "a.ltx.bak", "ammo_adjust.ltx"},
-                   "the rewrite leaves the file and its backup, nothing else");
     } else {
         std::string after;
         fuzz_check(fuzz_read_file("a.ltx", after) && after == input,
