@@ -276,9 +276,10 @@ inline constexpr size_t LTX_READ_BLOCK = 65536;
 // caller's, who reads it through this reader alone and closes it afterwards.
 struct ltx_reader_t {
     FILE* file;
-    char* block; // owned; LTX_READ_BLOCK bytes
+    char* block; // owned; LTX_READ_BLOCK bytes and room for a NUL after them
     size_t pos;  // the next piece starts here
     size_t end;  // bytes of the block read so far
+    char held;   // the byte at `pos` that the NUL after the last piece cut covers
 };
 
 void ltx_open_reader(ltx_reader_t* reader, FILE* file);
@@ -290,6 +291,12 @@ void ltx_close_reader(ltx_reader_t* reader);
 // included; 0 at the end of the file or on a read error (tell them apart with ferror).
 // A read error loses the piece it cuts short, as with fgets.
 size_t ltx_read_piece(ltx_reader_t* reader, char (&buf)[LTX_LINE_BUFFER]);
+
+// ltx_read_piece without the copy: cuts the same piece in place in the reader's block and
+// NUL-terminates it there. Returns its first byte, with its length in *len, or null at
+// the end of the file or on a read error. The caller may change the piece's bytes; it
+// stays valid until the next call on the reader or ltx_close_reader.
+char* ltx_cut_piece(ltx_reader_t* reader, size_t* len);
 
 // Prints the printf-style message on standard output without a line end, flushes it,
 // then the system's text for the current errno through perror with an empty prefix,
