@@ -87,7 +87,7 @@ struct ltx_missing_t {
 
 // One section.
 struct ltx_sect_t {
-    char* name;                                 // owned copy
+    char* name;                                 // owned copy, in the section's block
     ltx_parent_t* parents;                      // owned entries; null when none
     uint16_t order;                             // 1-based insertion number; 0 if never inserted
     uint16_t line_count;                        // lines attached
@@ -173,7 +173,7 @@ void ltx_destroy_line(ltx_line_t* line);
 
 // A new empty section with its own copy of `name`. It is the caller's until
 // ltx_insert_sect accepts it. Sections come from here only: the record's block also holds
-// the section's first parent entry.
+// the section's first parent entry and the copy of its name, released with the section.
 ltx_sect_t* ltx_create_sect(const char* name);
 
 // Builds `ordered_lines`. Called once per section: at insertion, or for GLOBAL by

@@ -39,10 +39,11 @@ template <typename T> T* alloc_record() {
     return record;
 }
 
-// A section's record with room for its first parent entry: most sections have one parent,
-// whose entry then costs no allocation of its own (and allocators that round blocks to
-// size classes, such as 328 bytes up to 384, give the room for nothing). Every section is
-// made by ltx_create_sect in such a block.
+// A section's record with room for its first parent entry, and its name after them: most
+// sections have one parent, whose entry then costs no allocation of its own, and the name
+// none either (allocators that round blocks to size classes, such as 344 bytes up to 384,
+// give the room for a name of 39 bytes for nothing). Every section is made by
+// ltx_create_sect in such a block.
 struct sect_block_t {
     ltx_sect_t sect;
     ltx_parent_t first_parent;
@@ -383,9 +384,12 @@ void ltx_destroy_line(ltx_line_t* line) {
 }
 
 ltx_sect_t* ltx_create_sect(const char* name) {
-    ltx_sect_t* sect = &alloc_record<sect_block_t>()->sect;
-    sect->name = ltx_copy_text(name, std::strlen(name));
-    return sect;
+    const size_t len = std::strlen(name);
+    auto* block = static_cast<sect_block_t*>(ltx_grow(nullptr, sizeof(sect_block_t) + len + 1));
+    *block = sect_block_t{};
+    block->sect.name = reinterpret_cast<char*>(block + 1);
+    std::memcpy(block->sect.name, name, len + 1);
+    return &block->sect;
 }
 
 void ltx_complete_sect(ltx_sect_t* sect) {
@@ -405,7 +409,7 @@ void ltx_complete_sect(ltx_sect_t* sect) {
 }
 
 void ltx_destroy_sect(ltx_sect_t* sect) {
-    std::free(sect->name);
+    // The name is in the section's own block.
     for (ltx_parent_t* p = sect->parents; p;) {
         ltx_parent_t* next = p->next;
         if (p != first_parent_of(sect)) std::free(p);
