@@ -45,14 +45,22 @@ struct tree_t {
     }
 };
 
-// Loads the configuration and the named files in command-line order, as the tool does.
-bool load_tree(const tree_t& tree, ltx_data_t* data) {
+// Loads the configuration and the named files in command-line order, as the tool does,
+// without completing the database.
+bool load_files(const tree_t& tree, ltx_data_t* data) {
     ltx_init_data(data);
     if (ltx_load_file(data, (tree.dir + "/ammo_adjust.ltx").c_str()) != 0)
         return false;
     for (const std::string& path : tree.corpus.named)
         if (ltx_load_file(data, (tree.dir + "/" + path).c_str()) != 0)
             return false;
+    return true;
+}
+
+// The tool's load: the files, then the completion.
+bool load_tree(const tree_t& tree, ltx_data_t* data) {
+    if (!load_files(tree, data))
+        return false;
     ltx_complete_data(data);
     return true;
 }
@@ -234,6 +242,24 @@ void BM_ltx_load_file(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(tree.corpus.total_bytes));
 }
 BENCHMARK(BM_ltx_load_file)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+
+// ltx_complete_data once on a database just loaded, as the tool calls it; the load and
+// the release are not timed.
+void BM_ltx_complete_data(benchmark::State& state) {
+    const tree_t& tree = tree_of(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        ltx_data_t data;
+        if (!load_files(tree, &data))
+            fail("load failed");
+        state.ResumeTiming();
+        ltx_complete_data(&data);
+        state.PauseTiming();
+        ltx_clear_data(&data);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ltx_complete_data)->Arg(10)->Arg(100)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 // The pieces of a file as the rewriter reads them.
 std::vector<std::string> pieces_of(const std::string& path) {

@@ -1,9 +1,10 @@
 // The adjuster on an arbitrary file a.ltx with a fixed configuration, in the scratch
-// folder, called the way main calls it. When the file loads, the rewrite succeeds; a file
-// in which a value changes has a backup that holds the input byte for byte, and its new
-// bytes are the input with nothing but key lines rewritten and old_ lines added:
+// folder, called the way main calls it. When the file loads, the rewrite succeeds; when
+// a value changes, the backup holds the input byte for byte, and the new file is the
+// input with nothing but key lines rewritten and old_ lines added:
 //   "k_hit = 1.2 ; x\n"  ->  "k_hit = 1.8000 ; x\n" "old_k_hit       = 1.2000\n"
-// When it does not load, nothing is written and the file is untouched.
+// When no value changes, or the file does not load, nothing is written and the file is
+// untouched.
 #include "adjust.h"
 #include "ltx.h"
 #include "support.h"
@@ -14,6 +15,7 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -44,7 +46,7 @@ std::vector<std::string> pieces_of(const std::string& text) {
 }
 
 // Matches `what` at `pos` of `text`, moving `pos` past it.
-bool take(const std::string& text, size_t& pos, const std::string& what) {
+bool take(const std::string& text, size_t& pos, std::string_view what) {
     if (text.compare(pos, what.size(), what) != 0) return false;
     pos += what.size();
     return true;
@@ -104,11 +106,19 @@ std::vector<size_t> rewritten_ends(const std::string& piece, const std::string& 
 // The end of an added base line at `pos` ("old_k_hit       = 1.2000" and a line end), or
 // npos when there is none.
 size_t base_line_end(const std::string& out, size_t pos) {
-    for (const key_slot_t& slot : key_table) {
-        std::string base_name = std::string("old_") + slot.key;
-        if (base_name.size() < 15) base_name.resize(15, ' ');
+    // "old_k_hit       = " for each key, made once: this runs at every place of a match.
+    static const std::vector<std::string> starts = [] {
+        std::vector<std::string> made;
+        for (const key_slot_t& slot : key_table) {
+            std::string base_name = std::string("old_") + slot.key;
+            if (base_name.size() < 15) base_name.resize(15, ' ');
+            made.push_back(base_name + " = ");
+        }
+        return made;
+    }();
+    for (const std::string& start : starts) {
         size_t q = pos;
-        if (take(out, q, base_name + " = ") && take_number(out, q) &&
+        if (take(out, q, start) && take_number(out, q) &&
             (take(out, q, "\n") || take(out, q, "\r\n")))
             return q;
     }
@@ -141,7 +151,8 @@ bool matches(const std::vector<std::string>& pieces, size_t i, const std::string
     return false;
 }
 
-// A file that changes has its backup and its new bytes; one that does not is untouched.
+// Checks the folder after a rewrite: a file that changed, with its backup, or one that
+// did not, untouched and alone.
 void check_rewrite(const std::string& input) {
     std::string backup, output;
     fuzz_check(fuzz_read_file("a.ltx", output), "the file exists");

@@ -5,8 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <random>
 #include <unistd.h>
 
@@ -15,6 +13,14 @@ namespace fs = std::filesystem;
 namespace {
 
 FILE* check_stream = stderr;
+
+// Where scratch folders go: a file system in memory where the system has one, so that
+// the files each input writes, links and renames cost no disk; else the temporary folder.
+fs::path scratch_parent() {
+    std::error_code ignored;
+    if (fs::is_directory("/dev/shm", ignored)) return "/dev/shm";
+    return fs::temp_directory_path();
+}
 
 void remove_scratch() {
     std::error_code ignored;
@@ -43,7 +49,7 @@ const std::string& fuzz_scratch_dir() {
         std::random_device seed;
         fs::path path;
         do {
-            path = fs::temp_directory_path() / ("ammo_fuzz_" + std::to_string(seed()));
+            path = scratch_parent() / ("ammo_fuzz_" + std::to_string(seed()));
         } while (!fs::create_directory(path));
         std::atexit(remove_scratch);
         return path.string() + "/";
@@ -51,17 +57,24 @@ const std::string& fuzz_scratch_dir() {
     return dir;
 }
 
+// Through stdio rather than streams: each stream made costs the undefined-behaviour
+// checker a look at its dynamic type, several system calls, in every run.
 void fuzz_write_file(const std::string& name, const std::string& bytes) {
-    std::ofstream out(fuzz_scratch_dir() + name, std::ios::binary);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    fuzz_check(out.good(), "scratch file written");
+    FILE* out = std::fopen((fuzz_scratch_dir() + name).c_str(), "wb");
+    fuzz_check(out != nullptr, "scratch file created");
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+    fuzz_check(std::fclose(out) == 0 && written, "scratch file written");
 }
 
 bool fuzz_read_file(const std::string& name, std::string& bytes) {
-    std::ifstream in(fuzz_scratch_dir() + name, std::ios::binary);
+    FILE* in = std::fopen((fuzz_scratch_dir() + name).c_str(), "rb");
     if (!in) return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
+    bytes.clear();
+    char block[65536];
+    for (size_t got; (got = std::fread(block, 1, sizeof block, in)) > 0;) bytes.append(block, got);
+    const bool read = !std::ferror(in);
+    std::fclose(in);
+    return read;
 }
 
 std::vector<std::string> fuzz_list_files() {
@@ -73,5 +86,8 @@ std::vector<std::string> fuzz_list_files() {
 }
 
 void fuzz_clear_scratch() {
-    for (const auto& entry : fs::directory_iterator(fuzz_scratch_dir())) fs::remove_all(entry.path());
+    // Entries are files: one unlink each, and remove_all only for anything else.
+    std::error_code not_a_file;
+    for (const auto& entry : fs::directory_iterator(fuzz_scratch_dir()))
+        if (!fs::remove(entry.path(), not_a_file)) fs::remove_all(entry.path());
 }

@@ -14,8 +14,9 @@
 // Prints "CHECK FAILED: <what>" and aborts when `ok` is false.
 void fuzz_check(bool ok, const char* what);
 
-// This process's scratch folder, with a trailing '/'; made on first use under the
-// system's temporary folder and removed with its contents at exit.
+// This process's scratch folder, with a trailing '/'; made on first use in memory
+// (/dev/shm) where the system has it, else under the system's temporary folder, and
+// removed with its contents at exit.
 const std::string& fuzz_scratch_dir();
 
 // Writes `bytes` exactly to the file `name` of the scratch folder.

@@ -553,8 +553,27 @@ std::vector<std::string> reader_pieces(const std::string& path) {
     return pieces;
 }
 
-TEST(LtxReadPiece, HandsOutThePiecesOfFgets) {
-    // Lines of every length around the piece size and across the reader's blocks.
+// Cuts the pieces in place, then writes over each as a caller may (the loader cuts each
+// at the end of its meaningful text), NUL after it included.
+std::vector<std::string> cut_pieces(const std::string& path) {
+    std::vector<std::string> pieces;
+    FILE* file = std::fopen(path.c_str(), "r");
+    ltx_reader_t reader;
+    ltx_open_reader(&reader, file);
+    size_t len = 0;
+    while (char* piece = ltx_cut_piece(&reader, &len)) {
+        EXPECT_EQ(piece[len], '\0');
+        pieces.emplace_back(piece, len);
+        std::memset(piece, '\0', len + 1);
+    }
+    EXPECT_FALSE(std::ferror(file));
+    ltx_close_reader(&reader);
+    std::fclose(file);
+    return pieces;
+}
+
+// Files of lines of every length around the piece size and across the reader's blocks.
+std::vector<std::pair<const char*, std::string>> reader_cases() {
     std::string mixed;
     uint32_t seed = 12345;
     while (mixed.size() < 3 * LTX_READ_BLOCK) {
@@ -564,7 +583,7 @@ TEST(LtxReadPiece, HandsOutThePiecesOfFgets) {
         mixed += (seed & 1) ? "\r\n" : "\n";
     }
     const std::string around_block = std::string(LTX_READ_BLOCK - 500, 'x') + std::string(1200, 'y') + "\nz";
-    const std::pair<const char*, std::string> cases[] = {
+    return {
         {"empty", ""},
         {"no line end", "k = 1"},
         {"blank lines", "\n\n\r\n\n"},
@@ -577,12 +596,25 @@ TEST(LtxReadPiece, HandsOutThePiecesOfFgets) {
         {"a piece across blocks", around_block},
         {"mixed", mixed},
     };
+}
+
+TEST(LtxReadPiece, HandsOutThePiecesOfFgets) {
     temp_dir_t dir;
-    for (const auto& [name, bytes] : cases) {
+    for (const auto& [name, bytes] : reader_cases()) {
         SCOPED_TRACE(name);
         const std::string path = dir.path + "/f.ltx";
         write_file(path, bytes);
         EXPECT_EQ(reader_pieces(path), fgets_pieces(path));
+    }
+}
+
+TEST(LtxCutPiece, CutsThePiecesOfFgetsInPlaceWhateverTheCallerWritesOverThem) {
+    temp_dir_t dir;
+    for (const auto& [name, bytes] : reader_cases()) {
+        SCOPED_TRACE(name);
+        const std::string path = dir.path + "/f.ltx";
+        write_file(path, bytes);
+        EXPECT_EQ(cut_pieces(path), fgets_pieces(path));
     }
 }
 

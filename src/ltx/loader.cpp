@@ -237,14 +237,13 @@ int load_file(ltx_data_t* data, const char* path, const char* open_path,
     file_load_t load{data, path, &chain, data->global, false, opened, 1};
     ltx_reader_t reader;
     ltx_open_reader(&reader, file);
-    char buf[LTX_LINE_BUFFER];
+    size_t len = 0;
     for (bool first = true;; first = false) {
-        const size_t len = ltx_read_piece(&reader, buf);
-        if (len == 0) break;
-        char* piece = buf;
-        if (first && len >= 3 && std::memcmp(piece, "\xEF\xBB\xBF", 3) == 0) piece += 3; // UTF-8 mark
+        char* piece = ltx_cut_piece(&reader, &len);
+        if (!piece) break;
         // A piece cut from a longer line leaves the rest of that line to the next one.
-        const bool ends_line = buf[len - 1] == '\n';
+        const bool ends_line = piece[len - 1] == '\n';
+        if (first && len >= 3 && std::memcmp(piece, "\xEF\xBB\xBF", 3) == 0) piece += 3; // UTF-8 mark
         if (!load_piece(load, piece)) return finish(load, reader, 1);
         if (ends_line) ++load.line;
     }
@@ -310,9 +309,10 @@ int ltx_holds_file(const ltx_data_t* data, const char* path) {
 
 void ltx_open_reader(ltx_reader_t* reader, FILE* file) {
     reader->file = file;
-    reader->block = static_cast<char*>(ltx_grow(nullptr, LTX_READ_BLOCK));
+    reader->block = static_cast<char*>(ltx_grow(nullptr, LTX_READ_BLOCK + 1));
     reader->pos = 0;
     reader->end = 0;
+    reader->held = '\0';
 }
 
 void ltx_close_reader(ltx_reader_t* reader) {
@@ -320,30 +320,44 @@ void ltx_close_reader(ltx_reader_t* reader) {
     reader->block = nullptr;
 }
 
-size_t ltx_read_piece(ltx_reader_t* reader, char (&buf)[LTX_LINE_BUFFER]) {
+char* ltx_cut_piece(ltx_reader_t* reader, size_t* len) {
     constexpr size_t MOST = LTX_LINE_BUFFER - 1;
+    reader->block[reader->pos] = reader->held; // the NUL after the last piece goes
     for (;;) {
         const size_t held = reader->end - reader->pos;
-        const char* start = reader->block + reader->pos;
+        char* start = reader->block + reader->pos;
         const void* found = std::memchr(start, '\n', std::min(held, MOST));
-        size_t len = found ? static_cast<size_t>(static_cast<const char*>(found) - start) + 1 : 0;
-        if (!found && held >= MOST) len = MOST;
-        if (len == 0) {
+        size_t cut = found ? static_cast<size_t>(static_cast<const char*>(found) - start) + 1 : 0;
+        if (!found && held >= MOST) cut = MOST;
+        if (cut == 0) {
             // No whole piece is held: the rest moves to the front and the block is filled up.
             std::memmove(reader->block, start, held);
+            start = reader->block;
             reader->pos = 0;
             reader->end = held;
             const size_t got = std::fread(reader->block + held, 1, LTX_READ_BLOCK - held, reader->file);
             reader->end += got;
             if (got > 0) continue;
-            if (held == 0 || std::ferror(reader->file)) return 0;
-            len = held; // the last line, without a line end
+            if (held == 0 || std::ferror(reader->file)) {
+                reader->held = reader->block[0];
+                return nullptr;
+            }
+            cut = held; // the last line, without a line end
         }
-        std::memcpy(buf, reader->block + reader->pos, len);
-        buf[len] = '\0';
-        reader->pos += len;
-        return len;
+        reader->pos += cut;
+        reader->held = reader->block[reader->pos];
+        reader->block[reader->pos] = '\0';
+        *len = cut;
+        return start;
     }
+}
+
+size_t ltx_read_piece(ltx_reader_t* reader, char (&buf)[LTX_LINE_BUFFER]) {
+    size_t len = 0;
+    const char* piece = ltx_cut_piece(reader, &len);
+    if (!piece) return 0;
+    std::memcpy(buf, piece, len + 1);
+    return len;
 }
 
 void ltx_report_errno(const char* format, ...) {

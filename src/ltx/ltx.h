@@ -87,7 +87,7 @@ struct ltx_missing_t {
 
 // One section.
 struct ltx_sect_t {
-    char* name;                                 // owned copy
+    char* name;                                 // owned copy, in the section's block
     ltx_parent_t* parents;                      // owned entries; null when none
     uint16_t order;                             // 1-based insertion number; 0 if never inserted
     uint16_t line_count;                        // lines attached
@@ -173,7 +173,7 @@ void ltx_destroy_line(ltx_line_t* line);
 
 // A new empty section with its own copy of `name`. It is the caller's until
 // ltx_insert_sect accepts it. Sections come from here only: the record's block also holds
-// the section's first parent entry.
+// the section's first parent entry and the copy of its name, released with the section.
 ltx_sect_t* ltx_create_sect(const char* name);
 
 // Builds `ordered_lines`. Called once per section: at insertion, or for GLOBAL by
@@ -276,9 +276,10 @@ inline constexpr size_t LTX_READ_BLOCK = 65536;
 // caller's, who reads it through this reader alone and closes it afterwards.
 struct ltx_reader_t {
     FILE* file;
-    char* block; // owned; LTX_READ_BLOCK bytes
+    char* block; // owned; LTX_READ_BLOCK bytes and room for a NUL after them
     size_t pos;  // the next piece starts here
     size_t end;  // bytes of the block read so far
+    char held;   // the byte at `pos` that the NUL after the last piece cut covers
 };
 
 void ltx_open_reader(ltx_reader_t* reader, FILE* file);
@@ -290,6 +291,12 @@ void ltx_close_reader(ltx_reader_t* reader);
 // included; 0 at the end of the file or on a read error (tell them apart with ferror).
 // A read error loses the piece it cuts short, as with fgets.
 size_t ltx_read_piece(ltx_reader_t* reader, char (&buf)[LTX_LINE_BUFFER]);
+
+// ltx_read_piece without the copy: cuts the same piece in place in the reader's block and
+// NUL-terminates it there. Returns its first byte, with its length in *len, or null at
+// the end of the file or on a read error. The caller may change the piece's bytes; it
+// stays valid until the next call on the reader or ltx_close_reader.
+char* ltx_cut_piece(ltx_reader_t* reader, size_t* len);
 
 // Prints the printf-style message on standard output without a line end, flushes it,
 // then the system's text for the current errno through perror with an empty prefix,

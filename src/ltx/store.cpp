@@ -39,10 +39,11 @@ template <typename T> T* alloc_record() {
     return record;
 }
 
-// A section's record with room for its first parent entry: most sections have one parent,
-// whose entry then costs no allocation of its own (and allocators that round blocks to
-// size classes, such as 328 bytes up to 384, give the room for nothing). Every section is
-// made by ltx_create_sect in such a block.
+// A section's record with room for its first parent entry, and its name after them: most
+// sections have one parent, whose entry then costs no allocation of its own, and the name
+// none either (allocators that round blocks to size classes, such as 344 bytes up to 384,
+// give the room for a name of 39 bytes for nothing). Every section is made by
+// ltx_create_sect in such a block.
 struct sect_block_t {
     ltx_sect_t sect;
     ltx_parent_t first_parent;
@@ -192,11 +193,16 @@ template <typename E> void table_fill(name_table_t<E>& table, uintptr_t* slot, u
 
 } // namespace
 
-// The section index: every inserted section by name, and the empty link at the end of
-// each bucket chain.
+// The section index: every inserted section by name, the empty link at the end of each
+// bucket chain (null while the chain is empty: its head), and the sections in the order
+// of their insertion, which ltx_complete_data takes over as `ordered_sects` instead of
+// walking every chain again.
 struct ltx_sect_index_t {
     ltx_sect_t** tails[LTX_SECT_BUCKETS];
     name_table_t<ltx_sect_t*> names;
+    ltx_sect_t** in_order; // owned; `listed` entries of `room`
+    uint32_t listed;
+    uint32_t room;
 };
 
 // The line index of a large section: the link to each line by name, and the empty link at
@@ -211,6 +217,7 @@ namespace {
 // Releases a section or line index; nothing for null.
 template <typename I> void destroy_index(I* index) {
     if (!index) return;
+    if constexpr (std::is_same_v<I, ltx_sect_index_t>) std::free(index->in_order);
     std::free(index->names.slots);
     std::free(index);
 }
@@ -223,20 +230,39 @@ auto line_named(const char* name, int32_t len) {
     return [name, len](ltx_line_t* const* link) { return same_name(*link, name, len); };
 }
 
-// The database's section index, built from its chains on first use.
+// The database's section index, made by the first insertion: sections reach the chains
+// through ltx_insert_sect alone, so they are empty until then.
 ltx_sect_index_t* sect_index(ltx_data_t* data) {
     if (data->sect_index) return data->sect_index;
     auto* index = alloc_record<ltx_sect_index_t>();
     table_init(index->names, 1024);
-    for (int b = 0; b < LTX_SECT_BUCKETS; ++b) {
-        ltx_sect_t** link = &data->sect_buckets[b];
-        for (; *link; link = &(*link)->next) {
-            const uint64_t key = sect_key((*link)->name);
-            table_fill(index->names, table_slot(index->names, key, sect_named((*link)->name)), key, *link);
-        }
-        index->tails[b] = link;
-    }
     return data->sect_index = index;
+}
+
+// Appends an inserted section to the index's list in insertion order.
+void list_in_order(ltx_sect_index_t* index, ltx_sect_t* sect) {
+    if (index->listed == index->room) {
+        index->room = index->room ? index->room * 2 : 1024;
+        index->in_order = static_cast<ltx_sect_t**>(ltx_grow(index->in_order, index->room * sizeof(ltx_sect_t*)));
+    }
+    index->in_order[index->listed++] = sect;
+}
+
+// The inserted sections in insertion order, in an array of their own: the index's list,
+// taken over, when it holds every one; else (sections inserted after an earlier
+// completion start a new list) placed by their sequences from the chains.
+ltx_sect_t** sects_in_order(ltx_data_t* data) {
+    ltx_sect_index_t* index = data->sect_index;
+    if (index && index->listed == data->sect_count && data->sect_count > 0) {
+        auto** ordered = static_cast<ltx_sect_t**>(ltx_grow(index->in_order, data->sect_count * sizeof(ltx_sect_t*)));
+        index->in_order = nullptr;
+        index->listed = index->room = 0;
+        return ordered;
+    }
+    auto** ordered = static_cast<ltx_sect_t**>(ltx_alloc(data->sect_count, sizeof(ltx_sect_t*)));
+    for (ltx_sect_t* head : data->sect_buckets)
+        for (ltx_sect_t* sect = head; sect; sect = sect->next) ordered[sect->sequence - 1] = sect;
+    return ordered;
 }
 
 // Adds the line in `link` to the index by its name.
@@ -358,9 +384,12 @@ void ltx_destroy_line(ltx_line_t* line) {
 }
 
 ltx_sect_t* ltx_create_sect(const char* name) {
-    ltx_sect_t* sect = &alloc_record<sect_block_t>()->sect;
-    sect->name = ltx_copy_text(name, std::strlen(name));
-    return sect;
+    const size_t len = std::strlen(name);
+    auto* block = static_cast<sect_block_t*>(ltx_grow(nullptr, sizeof(sect_block_t) + len + 1));
+    *block = sect_block_t{};
+    block->sect.name = reinterpret_cast<char*>(block + 1);
+    std::memcpy(block->sect.name, name, len + 1);
+    return &block->sect;
 }
 
 void ltx_complete_sect(ltx_sect_t* sect) {
@@ -380,7 +409,7 @@ void ltx_complete_sect(ltx_sect_t* sect) {
 }
 
 void ltx_destroy_sect(ltx_sect_t* sect) {
-    std::free(sect->name);
+    // The name is in the section's own block.
     for (ltx_parent_t* p = sect->parents; p;) {
         ltx_parent_t* next = p->next;
         if (p != first_parent_of(sect)) std::free(p);
@@ -447,10 +476,12 @@ int ltx_insert_sect(ltx_data_t* data, ltx_sect_t* sect) {
     const uint64_t key = sect_key(sect->name);
     uintptr_t* slot = table_slot(index->names, key, sect_named(sect->name));
     if (*slot) return 1;
-    ltx_sect_t**& tail = index->tails[ltx_hash(sect->name, INT32_MAX) % LTX_SECT_BUCKETS];
-    *tail = sect;
+    const uint32_t bucket = ltx_hash(sect->name, INT32_MAX) % LTX_SECT_BUCKETS;
+    ltx_sect_t**& tail = index->tails[bucket];
+    *(tail ? tail : &data->sect_buckets[bucket]) = sect;
     tail = &sect->next;
     table_fill(index->names, slot, key, sect);
+    list_in_order(index, sect);
     ++data->sect_count;
     sect->order = static_cast<uint16_t>(data->sect_count);
     sect->sequence = data->sect_count;
@@ -504,12 +535,7 @@ void ltx_init_data(ltx_data_t* data) {
 void ltx_complete_data(ltx_data_t* data) {
     ltx_complete_sect(data->global);
     std::free(data->ordered_sects);
-    auto** ordered = static_cast<ltx_sect_t**>(ltx_alloc(data->sect_count, sizeof(ltx_sect_t*)));
-    // Inserted sections carry the sequences 1 to sect_count, each once, so each goes
-    // straight to its place.
-    for (ltx_sect_t* head : data->sect_buckets)
-        for (ltx_sect_t* sect = head; sect; sect = sect->next) ordered[sect->sequence - 1] = sect;
-    data->ordered_sects = ordered;
+    data->ordered_sects = sects_in_order(data);
 }
 
 void ltx_clear_data(ltx_data_t* data) {

@@ -259,6 +259,17 @@ void close_quietly(int fd) {
     errno = saved;
 }
 
+// fsync of `fd`. The fuzz build (AMMO_NO_SYNC) skips it: its files live in a scratch
+// folder in memory and die with the process, and a sync costs more than the rest of a run.
+int sync_fd(int fd) {
+#ifdef AMMO_NO_SYNC
+    (void)fd;
+    return 0;
+#else
+    return fsync(fd);
+#endif
+}
+
 // Copies every byte from one open file to the other; 0, or -1 with errno set.
 int copy_bytes(int from, int to) {
     char buf[65536];
@@ -480,7 +491,7 @@ int plat_copy_new(const char* path, const char* backup, plat_file_id_t* id) {
         return -1;
     }
     const bool ok = copy_bytes(from, to) == 0 && fchmod(to, st.st_mode & 07777) == 0 &&
-                    fsync(to) == 0 && identify_fd(to, id) == 0;
+                    sync_fd(to) == 0 && identify_fd(to, id) == 0;
     const int saved = errno;
     close(from);
     if (close(to) == 0 && ok) return 0;
@@ -610,7 +621,7 @@ size_t plat_sync_files(const std::vector<std::string>& paths) {
     }
     return paths.size();
 #else
-#ifdef SYNC_FILE_RANGE_WRITE
+#if defined(SYNC_FILE_RANGE_WRITE) && !defined(AMMO_NO_SYNC)
     // Start the write-back of every file first, so that the syncs below wait for the
     // disk together instead of one after the other.
     for (const std::string& path : paths) {
@@ -623,7 +634,7 @@ size_t plat_sync_files(const std::vector<std::string>& paths) {
     for (size_t i = 0; i < paths.size(); ++i) {
         const int fd = open(paths[i].c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0) return i;
-        const bool synced = fsync(fd) == 0;
+        const bool synced = sync_fd(fd) == 0;
         close_quietly(fd);
         if (!synced) return i;
     }
@@ -700,7 +711,7 @@ int plat_sync_folder(const char* path) {
     const int fd = open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return -1;
     // Some file systems cannot sync a folder; their renames are as durable as they get.
-    const bool synced = fsync(fd) == 0 || errno == EINVAL || errno == ENOTSUP;
+    const bool synced = sync_fd(fd) == 0 || errno == EINVAL || errno == ENOTSUP;
     close_quietly(fd);
     return synced ? 0 : -1;
 #endif

@@ -371,11 +371,39 @@ struct rewrite_t {
 // How a file's rendering or rewrite ended.
 enum class outcome_t { done, failed, interrupted };
 
+// Scales the chunk and appends its lines to the new bytes.
 void finish_chunk(rewrite_t& rw) {
     scale_chunk(rw.chunk, rw.data);
     if (rw.bytes) append_lines(rw.chunk, *rw.bytes);
-    destroy_chunk(rw.chunk);
-    rw.chunk = nullptr;
+}
+
+// Makes the file's chunk hold the section named by the `len` bytes at `name` and no lines
+// yet. One chunk serves every section of a file: its line array and newest storage block
+// stay, so that a section costs no allocation but its name.
+void start_chunk(rewrite_t& rw, const char* name, size_t len) {
+    chunk_t* chunk = rw.chunk;
+    if (!chunk) {
+        rw.chunk = create_chunk(std::string(name, len).c_str());
+        return;
+    }
+    for (int32_t i = 0; i < chunk->line_count; ++i)
+        if (chunk->lines[i].own_block) std::free(chunk->lines[i].text);
+    chunk->line_count = 0;
+    if (chunk->store) {
+        // The newest block stays, the ones before it go.
+        char* before = nullptr;
+        std::memcpy(&before, chunk->store, sizeof before);
+        while (before) {
+            char* older = nullptr;
+            std::memcpy(&older, before, sizeof older);
+            std::free(before);
+            before = older;
+        }
+        std::memcpy(chunk->store, &before, sizeof before);
+        chunk->store_used = sizeof(char*);
+    }
+    std::free(chunk->sect_name);
+    chunk->sect_name = ltx_copy_text(name, len);
 }
 
 // Reads every line of the old file into the new bytes, a section at a time, and stops
@@ -383,28 +411,30 @@ void finish_chunk(rewrite_t& rw) {
 void copy_lines(rewrite_t& rw) {
     ltx_reader_t reader;
     ltx_open_reader(&reader, rw.in);
-    char buf[LTX_LINE_BUFFER];
+    bool open_chunk = false; // the chunk holds a section whose lines are still coming
+    size_t len = 0;
     for (bool first = true;; first = false) {
         if (stopped()) {
             rw.interrupted = true;
             break;
         }
-        const size_t len = ltx_read_piece(&reader, buf);
-        if (len == 0) break;
-        const bool mark = first && len >= 3 && std::memcmp(buf, "\xEF\xBB\xBF", 3) == 0;
+        const char* piece = ltx_cut_piece(&reader, &len);
+        if (!piece) break;
+        const bool mark = first && len >= 3 && std::memcmp(piece, "\xEF\xBB\xBF", 3) == 0;
         const char* name = nullptr;
         size_t name_len = 0;
-        if (ltx_find_header(buf + (mark ? 3 : 0), &name, &name_len)) {
-            if (rw.chunk) finish_chunk(rw);
-            rw.chunk = create_chunk(std::string(name, name_len).c_str());
+        if (ltx_find_header(piece + (mark ? 3 : 0), &name, &name_len)) {
+            if (open_chunk) finish_chunk(rw);
+            start_chunk(rw, name, name_len);
+            open_chunk = true;
         }
-        if (rw.chunk)
-            add_line_to_chunk(rw.chunk, buf, len);
+        if (open_chunk)
+            add_line_to_chunk(rw.chunk, piece, len);
         else if (rw.bytes)
-            rw.bytes->append(buf, len);
+            rw.bytes->append(piece, len);
     }
     ltx_close_reader(&reader);
-    if (rw.chunk && !rw.interrupted && !std::ferror(rw.in)) finish_chunk(rw);
+    if (open_chunk && !rw.interrupted && !std::ferror(rw.in)) finish_chunk(rw);
     if (rw.chunk) destroy_chunk(rw.chunk);
     rw.chunk = nullptr;
 }
