@@ -137,13 +137,14 @@ bool matches(const std::vector<std::string>& pieces, size_t i, const std::string
     size_t p = pos;
     if (take(out, p, pieces[i])) ends.push_back(p);
     for (size_t end : ends) {
-        // The piece as it is, with a base line after it; one that ended without a line end
-        // (the last piece of a long line) gains one before its base line.
+        // The piece as it is, with base lines after it (a long line's last piece can take
+        // the base lines of keys from its other pieces too); one that ended without a
+        // line end gains one before its base lines.
         std::vector<size_t> nexts = {end};
-        if (size_t after = base_line_end(out, end); after != std::string::npos) nexts.push_back(after);
+        for (size_t at = end; (at = base_line_end(out, at)) != std::string::npos;) nexts.push_back(at);
         size_t feed = end;
         if (pieces[i].back() != '\n' && take(out, feed, "\n"))
-            if (size_t after = base_line_end(out, feed); after != std::string::npos) nexts.push_back(after);
+            for (size_t at = feed; (at = base_line_end(out, at)) != std::string::npos;) nexts.push_back(at);
         for (size_t next : nexts)
             if (matches(pieces, i + 1, out, next, failed)) return true;
     }

@@ -390,6 +390,18 @@ const tool_case_t CASES[] = {
       {"a.ltx.bak", "[ammo_x]\r\nk_hit = 2" + std::string(1190, ' ') + "; note\r\nk_dist = 1\r\n"
                     "[ammo_y]\r\nk_impulse = 1" + std::string(1190, ' ') + "\r\n"}}},
 
+    // The database sees the rest of the line as a line of its own, which holds a key.
+    {"a long line whose second piece holds a key gets both base lines after it",
+     {{"a.ltx", "[ammo_x]\nk_hit = 1" + std::string(990, ' ') + " k_impulse = 4\n"}},
+     {"a.ltx"},
+     0,
+     "Modifying a\nChanging [ammo_x]->k_hit from 1.0000 to 1.5000\n"
+     "Changing [ammo_x]->k_impulse from 4.0000 to 8.0000\n"
+     "Changed 2 values in 1 section of 1 file\n",
+     {{"a.ltx", "[ammo_x]\nk_hit = 1.5000" + std::string(990, ' ') +
+                " k_impulse = 8.0000\nold_k_hit       = 1.0000\nold_k_impulse   = 4.0000\n"},
+      {"a.ltx.bak", "[ammo_x]\nk_hit = 1" + std::string(990, ' ') + " k_impulse = 4\n"}}},
+
     {"factors that are no numbers are reported once, in key order, before the first file",
      {{"ammo_adjust.ltx", "[setting_multipliers]\nk_impulse = 1,25\nk_hit = 1.5\nk_dist =\nk_disp = 0x2\nimpair\n"},
       {"a.ltx", "[ammo_x]\nk_dist = 1\nk_disp = 1\nk_hit = 1\nk_impulse = 1\nimpair = 1\n"},
