@@ -50,10 +50,15 @@ std::vector<round_case_t> cases() {
         {"restore puts each file back from its backup, which is gone afterwards",
          REWRITTEN, {"--restore", "a.ltx", "cfg/b.ltx"}, {}, 0, "Restoring a\nRestoring b\n", RESTORED},
 
-        {"restore takes its files from a wildcard as a run does",
-         {{"a.ltx", A_NEW}, {"a.ltx.bak", A_OLD}, {"c.ltx", B_NEW}, {"c.ltx.bak", B_OLD}},
+        {"a wildcard restores those of its files that have a backup, as a run left them",
+         {{"a.ltx", A_NEW}, {"a.ltx.bak", A_OLD}, {"b.ltx", B_OLD}, {"c.ltx", B_NEW}, {"c.ltx.bak", B_OLD}},
          {"--restore", "*.ltx"}, {}, 0, "Restoring a\nRestoring c\n",
-         {{"a.ltx", A_OLD}, {"c.ltx", B_OLD}}},
+         {{"a.ltx", A_OLD}, {"b.ltx", B_OLD}, {"c.ltx", B_OLD}}},
+
+        {"a wildcard none of whose files has a backup names the first one missing",
+         {{"a.ltx", A_NEW}, {"a.ltx.bak", A_OLD}, {"cfg/b.ltx", B_OLD}, {"cfg/c.ltx", B_OLD}},
+         {"--restore", "a.ltx", "cfg/*.ltx"}, {}, 1, "ERROR: no backup cfg/b.ltx.bak\n",
+         {{"a.ltx", A_NEW}, {"a.ltx.bak", A_OLD}, {"cfg/b.ltx", B_OLD}, {"cfg/c.ltx", B_OLD}}},
 
         {"a missing backup stops the restore before any file is touched",
          {{"a.ltx", A_NEW}, {"a.ltx.bak", A_OLD}, {"cfg/b.ltx", B_NEW}},
@@ -116,20 +121,24 @@ TEST_P(round_cases, leave_exactly_what_is_expected) {
 INSTANTIATE_TEST_SUITE_P(e2e, round_cases, testing::ValuesIn(cases()),
                          [](const testing::TestParamInfo<round_case_t>& info) { return test_name_of(info.param.name); });
 
+// The whole tree named by wildcards, in the run and in the restore: the files that the
+// run left alone have no backup and need none.
 TEST(round_trip, a_run_and_a_restore_bring_the_examples_back_byte_for_byte) {
-    const std::vector<std::string> named = {"configs/ammo_rifle.ltx", "configs/ammo_pistol.ltx"};
+    const std::vector<std::string> named = {"configs/*.ltx", "configs/weapons/*.ltx"};
     scratch_t scratch;
     scratch.copy_from(AMMO_EXAMPLES);
     const files_t before = scratch.files();
-    ASSERT_EQ(run_tool(scratch, named).status, 0);
+    std::vector<std::string> args = {"--context", "configs/ammo_rifle.ltx"};
+    args.insert(args.end(), named.begin(), named.end());
+    ASSERT_EQ(run_tool(scratch, args).status, 0);
     ASSERT_NE(scratch.files(), before);
-    std::vector<std::string> args = {"--restore"};
+    args = {"--restore"};
     args.insert(args.end(), named.begin(), named.end());
 
     const tool_run_t run = run_tool(scratch, args);
 
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, as_written("Restoring ammo_rifle\nRestoring ammo_pistol\n"));
+    EXPECT_EQ(run.out, as_written("Restoring ammo_pistol\nRestoring ammo_rifle\nRestoring ammo_base\n"));
     EXPECT_EQ(scratch.files(), before);
 }
 

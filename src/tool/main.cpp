@@ -89,6 +89,26 @@ std::string find_config(const std::string& argv0, const options_t& options) {
     return plat_path_exists(beside.c_str()) ? beside : config;
 }
 
+// The files a restore names. A wildcard over a tree also matches the files that the run
+// left as they were, without a backup: of its matches, those with a backup are restored,
+// and only when none has one is the first named, so that its missing backup is reported.
+// A name without wildcards stays as it is.
+std::vector<std::string> restore_names(const std::vector<std::string>& args) {
+    std::vector<std::string> names;
+    for (const std::string& arg : args) {
+        const std::vector<std::string> matches = plat_expand_arg(arg);
+        if (matches.size() == 1 && matches[0] == arg) {
+            names.push_back(arg);
+            continue;
+        }
+        const size_t before = names.size();
+        for (const std::string& match : matches)
+            if (plat_path_exists((plat_link_target(match.c_str()) + ".bak").c_str())) names.push_back(match);
+        if (names.size() == before) names.push_back(matches.front());
+    }
+    return names;
+}
+
 int run(const std::vector<std::string>& args) {
     const std::string argv0 = args.empty() ? "" : args[0];
     const options_t options = parse_options(std::vector<std::string>(args.begin() + (args.empty() ? 0 : 1), args.end()));
@@ -111,7 +131,7 @@ int run(const std::vector<std::string>& args) {
         print_usage(argv0);
         return 1;
     }
-    if (options.restore) return restore_files(files, options.dry_run);
+    if (options.restore) return restore_files(restore_names(options.files), options.dry_run);
     ltx_data_t data;
     ltx_init_data(&data);
     // Released on every way out, failures included, so nothing is left to leak checks.
