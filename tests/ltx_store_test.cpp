@@ -359,6 +359,36 @@ TEST_F(LtxStore, InheritingFromAParentNumberedOtherwiseAttachesItsLinesInItsOrde
     }
 }
 
+TEST_F(LtxStore, InheritingIntoASectionWithLinesFindsEachNameInItsOwnChain) {
+    // Own lines first, then two parents that share names and together take the child past
+    // LTX_INDEX_LINES in the middle of the second: each parent line is found or attached
+    // in the chain of its name, as a lookup by name gives, before and after the index.
+    std::vector<std::pair<std::string, std::string>> own, first, second;
+    for (int i = 0; i < 10; ++i) own.emplace_back("own" + std::to_string(i), "o");
+    for (int i = 0; i < 30; ++i) first.emplace_back("a" + std::to_string(i), "1");
+    for (int i = 10; i < 30; ++i) second.emplace_back("a" + std::to_string(i), "2");
+    for (int i = 0; i < 20; ++i) second.emplace_back("b" + std::to_string(i), "2");
+    second.emplace_back("own3", "2");
+    ltx_sect_t* parents[2] = {ltx_create_sect("first"), ltx_create_sect("second")};
+    for (const auto& [name, value] : first) put(parents[0], name.c_str(), value.c_str());
+    for (const auto& [name, value] : second) put(parents[1], name.c_str(), value.c_str());
+    for (ltx_sect_t* parent : parents) ASSERT_EQ(ltx_insert_sect(&data, parent), 0);
+    ltx_sect_t* child = ltx_create_sect("child");
+    for (const auto& [name, value] : own) put(child, name.c_str(), value.c_str());
+    for (ltx_sect_t* parent : parents) ltx_inherit_lines(child, parent);
+    ASSERT_NE(child->line_index, nullptr);
+    std::string expected;
+    for (const auto& [name, value] : own) expected += (expected.empty() ? "" : "|") + name + "=o";
+    for (int i = 0; i < 30; ++i) expected += "|a" + std::to_string(i) + (i < 10 ? "=1" : "=2");
+    for (int i = 0; i < 20; ++i) expected += "|b" + std::to_string(i) + "=2";
+    for (const auto& lines : {own, first, second})
+        for (const auto& [name, value] : lines)
+            EXPECT_EQ(ltx_find_line_ex(child, name.c_str(), static_cast<int32_t>(name.size())), walked_link(child, name))
+                << name;
+    ASSERT_EQ(ltx_insert_sect(&data, child), 0);
+    EXPECT_EQ(ordered(child), expected);
+}
+
 TEST_F(LtxStore, InheritanceReachesThroughEveryLevel) {
     ltx_sect_t* grand = insert("grand", {{"g", "1"}});
     ltx_sect_t* parent = ltx_create_sect("parent");

@@ -552,9 +552,29 @@ void ltx_inherit_lines(ltx_sect_t* child, ltx_sect_t* parent) {
     (*tail)->sect = parent;
 
     if (child->line_count == 0 && !child->ordered_lines && inherit_into_empty(child, parent)) return;
+    // A name is in the same chain in both sections: the chain of each parent line, read
+    // off the parent's chains by its place in `ordered_lines`, spares hashing its name
+    // again. Lines not at the place of their order, and parents too large for the
+    // table, are looked up by name.
+    constexpr uint8_t UNKNOWN = 0xFF;
+    uint8_t chain_of[256];
+    const bool chains_known = parent->line_count <= sizeof chain_of;
+    if (chains_known) {
+        std::memset(chain_of, UNKNOWN, parent->line_count);
+        for (uint8_t b = 0; b < LTX_LINE_BUCKETS; ++b)
+            for (const ltx_line_t* p = parent->line_buckets[b]; p; p = p->next)
+                if (p->order != 0 && p->order <= parent->line_count && parent->ordered_lines[p->order - 1] == p)
+                    chain_of[p->order - 1] = b;
+    }
     for (uint16_t i = 0; i < parent->line_count; ++i) {
         ltx_line_t* p = parent->ordered_lines[i];
-        ltx_line_t** link = ltx_find_line_ex(child, p->name, p->name_len);
+        ltx_line_t** link = nullptr;
+        if (chains_known && chain_of[i] != UNKNOWN && !child->line_index) {
+            link = &child->line_buckets[chain_of[i]];
+            while (*link && !same_name(*link, p->name, p->name_len)) link = &(*link)->next;
+        } else {
+            link = ltx_find_line_ex(child, p->name, p->name_len);
+        }
         if (*link) {
             // A line of the child's own text keeps it: it wins over every parent, and its
             // texts stay its own to release.
