@@ -39,17 +39,24 @@ template <typename T> T* alloc_record() {
     return record;
 }
 
-// A section's record with room for its first parent entry, and its name after them: most
-// sections have one parent, whose entry then costs no allocation of its own, and the name
-// none either (allocators that round blocks to size classes, such as 344 bytes up to 384,
-// give the room for a name of 39 bytes for nothing). Every section is made by
-// ltx_create_sect in such a block.
+// A section's record with room for its first parent entry, and after them the low half
+// of its key in the section index and its name: most sections have one parent, whose
+// entry then costs no allocation of its own, and the key and name none either
+// (allocators that round blocks to size classes, such as 348 bytes up to 384, give the
+// room for a name of 35 bytes for nothing). Every section is made by ltx_create_sect in
+// such a block.
 struct sect_block_t {
     ltx_sect_t sect;
     ltx_parent_t first_parent;
 };
 
 ltx_parent_t* first_parent_of(ltx_sect_t* sect) { return &reinterpret_cast<sect_block_t*>(sect)->first_parent; }
+
+// Where the low half of a section's key is kept, set when it is inserted: the index's
+// doublings place each section by it without reading and hashing its name again.
+char* low_key_at(const ltx_sect_t* sect) {
+    return const_cast<char*>(reinterpret_cast<const char*>(reinterpret_cast<const sect_block_t*>(sect) + 1));
+}
 
 // Number of entries of a completed section's ordered array before its null end:
 // line_count lines and then the records that keep replaced texts alive.
@@ -148,16 +155,21 @@ void sect_keys(const char* name, uint64_t* key, uint32_t* hash) {
     *hash = h;
 }
 
-// The key of a table entry, from the name it is filed under.
-uint64_t key_of(const ltx_sect_t* sect) { return sect_key(sect->name); }
+// The key of a table entry by which a doubling places it: for a section the low half
+// kept at its insertion, for a line worked out from its name.
+uint64_t key_of(const ltx_sect_t* sect) {
+    uint32_t low = 0;
+    std::memcpy(&low, low_key_at(sect), sizeof low);
+    return low;
+}
 uint64_t key_of(ltx_line_t* const* link) { return name_key((*link)->name, (*link)->name_len); }
 
 // An open-addressing table of entries by key, one word a slot: the entry's address, with
 // the top bits of its key in the low bits that the entry's alignment keeps clear (three
 // on 64-bit machines), so that a probe reads the entry itself for one in eight others,
-// and eight slots share a cache line. It doubles once 7/8 full, working out each entry's
-// key again from its name. The full table and the one-word slots keep the index of
-// 200,000 sections at 2 MB.
+// and eight slots share a cache line. It doubles once 7/8 full, placing each entry by its
+// key again: a line's worked out from its name, a section's kept in its block. The full
+// table and the one-word slots keep the index of 200,000 sections at 2 MB.
 template <typename E> struct name_table_t {
     static constexpr uintptr_t TAG_MASK = alignof(std::remove_pointer_t<E>) - 1;
     uintptr_t* slots; // 0 in an empty slot
@@ -421,9 +433,10 @@ void ltx_destroy_line(ltx_line_t* line) {
 ltx_sect_t* ltx_create_sect(const char* name) { return ltx_create_sect_ex(name, std::strlen(name)); }
 
 ltx_sect_t* ltx_create_sect_ex(const char* name, size_t len) {
-    auto* block = static_cast<sect_block_t*>(ltx_grow(nullptr, sizeof(sect_block_t) + len + 1));
+    auto* block = static_cast<sect_block_t*>(ltx_grow(nullptr, sizeof(sect_block_t) + sizeof(uint32_t) + len + 1));
     *block = sect_block_t{};
-    block->sect.name = reinterpret_cast<char*>(block + 1);
+    std::memset(low_key_at(&block->sect), 0, sizeof(uint32_t));
+    block->sect.name = low_key_at(&block->sect) + sizeof(uint32_t);
     std::memcpy(block->sect.name, name, len);
     block->sect.name[len] = '\0';
     return &block->sect;
@@ -519,6 +532,8 @@ int ltx_insert_sect(ltx_data_t* data, ltx_sect_t* sect) {
     ltx_sect_t**& tail = index->tails[bucket];
     *(tail ? tail : &data->sect_buckets[bucket]) = sect;
     tail = &sect->next;
+    const auto low = static_cast<uint32_t>(key);
+    std::memcpy(low_key_at(sect), &low, sizeof low);
     table_fill(index->names, slot, key, sect);
     list_in_order(index, sect);
     ++data->sect_count;
