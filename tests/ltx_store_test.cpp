@@ -139,6 +139,38 @@ TEST_F(LtxStore, LookupsMatchWholeNamesOnly) {
     }
 }
 
+TEST_F(LtxStore, SectionLookupsOfAGivenLengthMatchWholeNamesOnly) {
+    // Sections made from the first bytes of a longer text, and found by the first bytes
+    // of another: only a name of exactly those bytes is found.
+    struct lookup_case_t {
+        const char* held_text;
+        size_t held_len;
+        const char* name;
+        size_t len;
+        bool found;
+    };
+    const lookup_case_t cases[] = {
+        {"ammo]:base", 4, "ammo, base", 4, true},
+        {"ammo]:base", 4, "amm", 3, false},         // a proper prefix of the held name
+        {"ammo]:base", 4, "ammo_x", 6, false},      // a longer name that begins with it
+        {"ammo_x]", 6, "ammo_x", 4, false},         // the held name begins with the one sought
+        {"Ammo]", 4, "ammo", 4, false},             // case matters
+        {"ammo", 4, "", 0, false},
+    };
+    for (const lookup_case_t& c : cases) {
+        SCOPED_TRACE(std::string(c.name, c.len) + " in " + std::string(c.held_text, c.held_len));
+        ltx_data_t db;
+        ltx_init_data(&db);
+        ltx_sect_t* sect = ltx_create_sect_ex(c.held_text, c.held_len);
+        EXPECT_EQ(std::string(sect->name), std::string(c.held_text, c.held_len));
+        ASSERT_EQ(ltx_insert_sect(&db, sect), 0);
+        EXPECT_EQ(ltx_find_sect_ex(&db, c.name, c.len), c.found ? sect : nullptr);
+        EXPECT_EQ(ltx_find_sect(&db, sect->name), sect);
+        ltx_complete_data(&db);
+        ltx_clear_data(&db);
+    }
+}
+
 // The link a walk of the line's bucket chain gives: the one that holds the line of that
 // name, or the empty link at the chain's end.
 ltx_line_t** walked_link(ltx_sect_t* sect, const std::string& name) {
@@ -300,6 +332,61 @@ TEST_F(LtxStore, InheritingIntoAnEmptySectionGivesTheChainsOfAttachingLineByLine
         ASSERT_EQ(ltx_insert_sect(&data, child), 0);
         EXPECT_EQ(ordered(child), ordered(parent));
     }
+}
+
+TEST_F(LtxStore, InheritingFromAParentNumberedOtherwiseAttachesItsLinesInItsOrder) {
+    // Lines numbered against their attachment, last first: the chains no longer run in
+    // rising order, some only after copies of other chains were made, and the child takes
+    // the lines one by one in the parent's order, numbered 1, 2, ...
+    for (int count : {3, 40, 130}) {
+        SCOPED_TRACE(count);
+        ltx_sect_t* parent = ltx_create_sect(("reversed" + std::to_string(count)).c_str());
+        std::vector<std::string> names;
+        for (int i = 0; i < count; ++i) names.push_back("k" + std::to_string(i));
+        for (const std::string& name : names) put(parent, name.c_str(), name.c_str());
+        for (ltx_line_t* head : parent->line_buckets)
+            for (ltx_line_t* line = head; line; line = line->next)
+                line->order = static_cast<uint16_t>(count + 1 - line->order);
+        ASSERT_EQ(ltx_insert_sect(&data, parent), 0);
+        ltx_sect_t* child = ltx_create_sect(("child_of_reversed" + std::to_string(count)).c_str());
+        ltx_inherit_lines(child, parent);
+        ASSERT_EQ(ltx_insert_sect(&data, child), 0);
+        std::string expected;
+        for (auto name = names.rbegin(); name != names.rend(); ++name)
+            expected += (expected.empty() ? "" : "|") + *name + "=" + *name;
+        EXPECT_EQ(ordered(child), expected);
+        for (const std::string& name : names) EXPECT_NE(ltx_find_line(child, name.c_str()), nullptr) << name;
+    }
+}
+
+TEST_F(LtxStore, InheritingIntoASectionWithLinesFindsEachNameInItsOwnChain) {
+    // Own lines first, then two parents that share names and together take the child past
+    // LTX_INDEX_LINES in the middle of the second: each parent line is found or attached
+    // in the chain of its name, as a lookup by name gives, before and after the index.
+    std::vector<std::pair<std::string, std::string>> own, first, second;
+    for (int i = 0; i < 10; ++i) own.emplace_back("own" + std::to_string(i), "o");
+    for (int i = 0; i < 30; ++i) first.emplace_back("a" + std::to_string(i), "1");
+    for (int i = 10; i < 30; ++i) second.emplace_back("a" + std::to_string(i), "2");
+    for (int i = 0; i < 20; ++i) second.emplace_back("b" + std::to_string(i), "2");
+    second.emplace_back("own3", "2");
+    ltx_sect_t* parents[2] = {ltx_create_sect("first"), ltx_create_sect("second")};
+    for (const auto& [name, value] : first) put(parents[0], name.c_str(), value.c_str());
+    for (const auto& [name, value] : second) put(parents[1], name.c_str(), value.c_str());
+    for (ltx_sect_t* parent : parents) ASSERT_EQ(ltx_insert_sect(&data, parent), 0);
+    ltx_sect_t* child = ltx_create_sect("child");
+    for (const auto& [name, value] : own) put(child, name.c_str(), value.c_str());
+    for (ltx_sect_t* parent : parents) ltx_inherit_lines(child, parent);
+    ASSERT_NE(child->line_index, nullptr);
+    std::string expected;
+    for (const auto& [name, value] : own) expected += (expected.empty() ? "" : "|") + name + "=o";
+    for (int i = 0; i < 30; ++i) expected += "|a" + std::to_string(i) + (i < 10 ? "=1" : "=2");
+    for (int i = 0; i < 20; ++i) expected += "|b" + std::to_string(i) + "=2";
+    for (const auto& lines : {own, first, second})
+        for (const auto& [name, value] : lines)
+            EXPECT_EQ(ltx_find_line_ex(child, name.c_str(), static_cast<int32_t>(name.size())), walked_link(child, name))
+                << name;
+    ASSERT_EQ(ltx_insert_sect(&data, child), 0);
+    EXPECT_EQ(ordered(child), expected);
 }
 
 TEST_F(LtxStore, InheritanceReachesThroughEveryLevel) {

@@ -139,17 +139,17 @@ void inherit_parents(file_load_t& load, const char* list) {
         while (first < last && ltx_is_space(*first)) ++first;
         while (last > first && ltx_is_space(last[-1])) --last;
         if (last > first) {
-            const std::string parent(first, last);
-            if (ltx_sect_t* sect = ltx_find_sect(load.data, parent.c_str())) {
+            const auto len = static_cast<size_t>(last - first);
+            if (ltx_sect_t* sect = ltx_find_sect_ex(load.data, first, len)) {
                 ltx_inherit_lines(load.current, sect);
                 report_left_out(messages_of(load.data), load.current, sect);
                 if (sect->unknown_ancestor) load.current->unknown_ancestor = 1;
             } else {
                 std::fprintf(messages_of(load.data),
-                             "ERROR: '%s' inherits from unknown section '%s'\n", load.current->name,
-                             parent.c_str());
+                             "ERROR: '%s' inherits from unknown section '%.*s'\n", load.current->name,
+                             static_cast<int>(len), first);
                 load.current->unknown_ancestor = 1;
-                ltx_add_missing_parent(load.current, parent.c_str());
+                ltx_add_missing_parent(load.current, std::string(first, last).c_str());
             }
         }
         p = *end ? end + 1 : end;
@@ -160,7 +160,7 @@ void inherit_parents(file_load_t& load, const char* list) {
 // of the `name_len` bytes at `name`; false after a duplicate.
 bool begin_section(file_load_t& load, const char* name, size_t name_len) {
     if (!close_section(load)) return false;
-    load.current = ltx_create_sect(std::string(name, name_len).c_str());
+    load.current = ltx_create_sect_ex(name, name_len);
     load.current->file = load.file;
     load.current->line = load.line;
     load.pending = true;

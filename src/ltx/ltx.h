@@ -176,6 +176,10 @@ void ltx_destroy_line(ltx_line_t* line);
 // the section's first parent entry and the copy of its name, released with the section.
 ltx_sect_t* ltx_create_sect(const char* name);
 
+// ltx_create_sect for the `len` bytes at `name`, none of them a NUL; `name` need not end
+// after them.
+ltx_sect_t* ltx_create_sect_ex(const char* name, size_t len);
+
 // Builds `ordered_lines`. Called once per section: at insertion, or for GLOBAL by
 // ltx_complete_data.
 void ltx_complete_sect(ltx_sect_t* sect);
@@ -203,6 +207,10 @@ int ltx_insert_sect(ltx_data_t* data, ltx_sect_t* sect);
 
 // The inserted section of exactly that name, or null. Never returns `global`.
 ltx_sect_t* ltx_find_sect(ltx_data_t* data, const char* name);
+
+// ltx_find_sect for the name of exactly the `len` bytes at `name`, which need not end
+// after them; null for len 0.
+ltx_sect_t* ltx_find_sect_ex(ltx_data_t* data, const char* name, size_t len);
 
 // Appends a copy of `name` to the section's `missing` list. The loader calls it for each
 // parent of a header that ltx_find_sect does not find.

@@ -39,17 +39,24 @@ template <typename T> T* alloc_record() {
     return record;
 }
 
-// A section's record with room for its first parent entry, and its name after them: most
-// sections have one parent, whose entry then costs no allocation of its own, and the name
-// none either (allocators that round blocks to size classes, such as 344 bytes up to 384,
-// give the room for a name of 39 bytes for nothing). Every section is made by
-// ltx_create_sect in such a block.
+// A section's record with room for its first parent entry, and after them the low half
+// of its key in the section index and its name: most sections have one parent, whose
+// entry then costs no allocation of its own, and the key and name none either
+// (allocators that round blocks to size classes, such as 348 bytes up to 384, give the
+// room for a name of 35 bytes for nothing). Every section is made by ltx_create_sect in
+// such a block.
 struct sect_block_t {
     ltx_sect_t sect;
     ltx_parent_t first_parent;
 };
 
 ltx_parent_t* first_parent_of(ltx_sect_t* sect) { return &reinterpret_cast<sect_block_t*>(sect)->first_parent; }
+
+// Where the low half of a section's key is kept, set when it is inserted: the index's
+// doublings place each section by it without reading and hashing its name again.
+char* low_key_at(const ltx_sect_t* sect) {
+    return const_cast<char*>(reinterpret_cast<const char*>(reinterpret_cast<const sect_block_t*>(sect) + 1));
+}
 
 // Number of entries of a completed section's ordered array before its null end:
 // line_count lines and then the records that keep replaced texts alive.
@@ -130,16 +137,39 @@ uint64_t name_key(const char* name, int32_t len) {
 
 uint64_t sect_key(const char* name) { return name_key(name, static_cast<int32_t>(std::strlen(name))); }
 
-// The key of a table entry, from the name it is filed under.
-uint64_t key_of(const ltx_sect_t* sect) { return sect_key(sect->name); }
+// The lookup key and the bucket hash (ltx_hash) of a NUL-terminated name, in one pass
+// over its bytes instead of a strlen and two more.
+void sect_keys(const char* name, uint64_t* key, uint32_t* hash) {
+    auto byte = [](char c) { return static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(c))); };
+    uint64_t k = 0xCBF29CE484222325u;
+    uint32_t h = byte(name[0]);
+    for (const char* p = name; *p; ++p) {
+        k = (k ^ static_cast<unsigned char>(*p)) * 0x100000001B3u;
+        if (p == name) continue;
+        h = (h << 5) + byte(*p);
+        const uint32_t g = h & 0xF0000000u;
+        h ^= g >> 24;
+        h ^= g;
+    }
+    *key = k;
+    *hash = h;
+}
+
+// The key of a table entry by which a doubling places it: for a section the low half
+// kept at its insertion, for a line worked out from its name.
+uint64_t key_of(const ltx_sect_t* sect) {
+    uint32_t low = 0;
+    std::memcpy(&low, low_key_at(sect), sizeof low);
+    return low;
+}
 uint64_t key_of(ltx_line_t* const* link) { return name_key((*link)->name, (*link)->name_len); }
 
 // An open-addressing table of entries by key, one word a slot: the entry's address, with
 // the top bits of its key in the low bits that the entry's alignment keeps clear (three
 // on 64-bit machines), so that a probe reads the entry itself for one in eight others,
-// and eight slots share a cache line. It doubles once 7/8 full, working out each entry's
-// key again from its name. The full table and the one-word slots keep the index of
-// 200,000 sections at 2 MB.
+// and eight slots share a cache line. It doubles once 7/8 full, placing each entry by its
+// key again: a line's worked out from its name, a section's kept in its block. The full
+// table and the one-word slots keep the index of 200,000 sections at 2 MB.
 template <typename E> struct name_table_t {
     static constexpr uintptr_t TAG_MASK = alignof(std::remove_pointer_t<E>) - 1;
     uintptr_t* slots; // 0 in an empty slot
@@ -226,6 +256,13 @@ auto sect_named(const char* name) {
     return [name](const ltx_sect_t* sect) { return same_sect_name(sect, name); };
 }
 
+// A section of exactly the `len` bytes at `name`, which need not end there.
+auto sect_named(const char* name, size_t len) {
+    return [name, len](const ltx_sect_t* sect) {
+        return sect->name[0] == name[0] && std::memcmp(sect->name, name, len) == 0 && sect->name[len] == '\0';
+    };
+}
+
 auto line_named(const char* name, int32_t len) {
     return [name, len](ltx_line_t* const* link) { return same_name(*link, name, len); };
 }
@@ -294,25 +331,34 @@ ltx_line_index_t* build_line_index(ltx_sect_t* sect) {
     return index;
 }
 
-// Whether every line of the completed section is at the place of its order in
-// `ordered_lines`, and each chain runs in rising order: true of lines the store attached.
-bool placed_by_order(const ltx_sect_t* sect) {
-    for (const ltx_line_t* head : sect->line_buckets)
-        for (const ltx_line_t* line = head; line; line = line->next)
-            if (line->order == 0 || line->order > sect->line_count ||
-                sect->ordered_lines[line->order - 1] != line || (line->next && line->next->order <= line->order))
-                return false;
-    return true;
+// Whether a line of a completed section is at the place of its order in `ordered_lines`
+// and before every later line of its chain: true of lines the store attached.
+bool placed_by_order(const ltx_sect_t* sect, const ltx_line_t* line) {
+    return line->order != 0 && line->order <= sect->line_count && sect->ordered_lines[line->order - 1] == line &&
+           (!line->next || line->next->order > line->order);
 }
 
-// ltx_inherit_lines for a child without lines, from a parent that placed_by_order holds
-// for. A name falls into the same chain in both sections, so each chain is copied as it
-// runs, and each copy takes the order of its parent line: what attaching the parent's
-// lines one by one in their order gives, without hashing and looking up each name.
-void inherit_into_empty(ltx_sect_t* child, const ltx_sect_t* parent) {
+// ltx_inherit_lines for a child without lines, from a completed parent. A name falls into
+// the same chain in both sections, so each chain is copied as it runs, and each copy
+// takes the order of its parent line: what attaching the parent's lines one by one in
+// their order gives, without hashing and looking up each name. That holds only while
+// every parent line is placed by order, which is checked on the same walk; false, with
+// the copies released and the child without lines again, at the first that is not.
+bool inherit_into_empty(ltx_sect_t* child, const ltx_sect_t* parent) {
     for (int b = 0; b < LTX_LINE_BUCKETS; ++b) {
         ltx_line_t** link = &child->line_buckets[b];
         for (ltx_line_t* p = parent->line_buckets[b]; p; p = p->next) {
+            if (!placed_by_order(parent, p)) {
+                for (ltx_line_t*& head : child->line_buckets) {
+                    for (ltx_line_t* line = head; line;) {
+                        ltx_line_t* next = line->next;
+                        ltx_destroy_line(line);
+                        line = next;
+                    }
+                    head = nullptr;
+                }
+                return false;
+            }
             ltx_line_t* line = ltx_create_inherited_line(p);
             line->order = p->order;
             line->sect = child;
@@ -322,6 +368,7 @@ void inherit_into_empty(ltx_sect_t* child, const ltx_sect_t* parent) {
     }
     child->line_count = parent->line_count;
     if (child->line_count >= LTX_INDEX_LINES) child->line_index = build_line_index(child);
+    return true;
 }
 
 } // namespace
@@ -383,12 +430,15 @@ void ltx_destroy_line(ltx_line_t* line) {
     std::free(line);
 }
 
-ltx_sect_t* ltx_create_sect(const char* name) {
-    const size_t len = std::strlen(name);
-    auto* block = static_cast<sect_block_t*>(ltx_grow(nullptr, sizeof(sect_block_t) + len + 1));
+ltx_sect_t* ltx_create_sect(const char* name) { return ltx_create_sect_ex(name, std::strlen(name)); }
+
+ltx_sect_t* ltx_create_sect_ex(const char* name, size_t len) {
+    auto* block = static_cast<sect_block_t*>(ltx_grow(nullptr, sizeof(sect_block_t) + sizeof(uint32_t) + len + 1));
     *block = sect_block_t{};
-    block->sect.name = reinterpret_cast<char*>(block + 1);
-    std::memcpy(block->sect.name, name, len + 1);
+    std::memset(low_key_at(&block->sect), 0, sizeof(uint32_t));
+    block->sect.name = low_key_at(&block->sect) + sizeof(uint32_t);
+    std::memcpy(block->sect.name, name, len);
+    block->sect.name[len] = '\0';
     return &block->sect;
 }
 
@@ -473,13 +523,17 @@ ltx_line_t* ltx_find_line(ltx_sect_t* sect, const char* name) {
 int ltx_insert_sect(ltx_data_t* data, ltx_sect_t* sect) {
     ltx_complete_sect(sect);
     ltx_sect_index_t* index = sect_index(data);
-    const uint64_t key = sect_key(sect->name);
+    uint64_t key = 0;
+    uint32_t hash = 0;
+    sect_keys(sect->name, &key, &hash);
     uintptr_t* slot = table_slot(index->names, key, sect_named(sect->name));
     if (*slot) return 1;
-    const uint32_t bucket = ltx_hash(sect->name, INT32_MAX) % LTX_SECT_BUCKETS;
+    const uint32_t bucket = hash % LTX_SECT_BUCKETS;
     ltx_sect_t**& tail = index->tails[bucket];
     *(tail ? tail : &data->sect_buckets[bucket]) = sect;
     tail = &sect->next;
+    const auto low = static_cast<uint32_t>(key);
+    std::memcpy(low_key_at(sect), &low, sizeof low);
     table_fill(index->names, slot, key, sect);
     list_in_order(index, sect);
     ++data->sect_count;
@@ -491,6 +545,12 @@ int ltx_insert_sect(ltx_data_t* data, ltx_sect_t* sect) {
 ltx_sect_t* ltx_find_sect(ltx_data_t* data, const char* name) {
     if (!data->sect_index) return nullptr; // nothing inserted yet
     return slot_entry<ltx_sect_t*>(table_slot(data->sect_index->names, sect_key(name), sect_named(name)));
+}
+
+ltx_sect_t* ltx_find_sect_ex(ltx_data_t* data, const char* name, size_t len) {
+    if (!data->sect_index || len == 0) return nullptr;
+    const uint64_t key = name_key(name, static_cast<int32_t>(len));
+    return slot_entry<ltx_sect_t*>(table_slot(data->sect_index->names, key, sect_named(name, len)));
 }
 
 void ltx_add_missing_parent(ltx_sect_t* sect, const char* name) {
@@ -506,13 +566,30 @@ void ltx_inherit_lines(ltx_sect_t* child, ltx_sect_t* parent) {
     *tail = child->parents ? alloc_record<ltx_parent_t>() : first_parent_of(child);
     (*tail)->sect = parent;
 
-    if (child->line_count == 0 && !child->ordered_lines && placed_by_order(parent)) {
-        inherit_into_empty(child, parent);
-        return;
+    if (child->line_count == 0 && !child->ordered_lines && inherit_into_empty(child, parent)) return;
+    // A name is in the same chain in both sections: the chain of each parent line, read
+    // off the parent's chains by its place in `ordered_lines`, spares hashing its name
+    // again. Lines not at the place of their order, and parents too large for the
+    // table, are looked up by name.
+    constexpr uint8_t UNKNOWN = 0xFF;
+    uint8_t chain_of[256];
+    const bool chains_known = parent->line_count <= sizeof chain_of;
+    if (chains_known) {
+        std::memset(chain_of, UNKNOWN, parent->line_count);
+        for (uint8_t b = 0; b < LTX_LINE_BUCKETS; ++b)
+            for (const ltx_line_t* p = parent->line_buckets[b]; p; p = p->next)
+                if (p->order != 0 && p->order <= parent->line_count && parent->ordered_lines[p->order - 1] == p)
+                    chain_of[p->order - 1] = b;
     }
     for (uint16_t i = 0; i < parent->line_count; ++i) {
         ltx_line_t* p = parent->ordered_lines[i];
-        ltx_line_t** link = ltx_find_line_ex(child, p->name, p->name_len);
+        ltx_line_t** link = nullptr;
+        if (chains_known && chain_of[i] != UNKNOWN && !child->line_index) {
+            link = &child->line_buckets[chain_of[i]];
+            while (*link && !same_name(*link, p->name, p->name_len)) link = &(*link)->next;
+        } else {
+            link = ltx_find_line_ex(child, p->name, p->name_len);
+        }
         if (*link) {
             // A line of the child's own text keeps it: it wins over every parent, and its
             // texts stay its own to release.

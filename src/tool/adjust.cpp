@@ -285,11 +285,14 @@ void add_base_line(chunk_t* chunk, const base_line_t& base) {
 // Scales one key of the chunk, noting in `bases` the base line it needs. False when the
 // section lacks the key's line, which ends the scaling of this chunk.
 bool scale_key(key_slot_t& slot, chunk_t* chunk, ltx_sect_t* sect, std::vector<base_line_t>& bases) {
-    const ltx_line_t* factor_line = ltx_find_line(cfgsect_p, slot.key);
+    // The key's length is taken once for its three lookups.
+    const size_t key_len = std::strlen(slot.key);
+    if (key_len == 0) return true; // no factor line has an empty name
+    const ltx_line_t* factor_line = *ltx_find_line_ex(cfgsect_p, slot.key, static_cast<int32_t>(key_len));
     float factor;
     if (!factor_line || !factor_line->value || !read_number(factor_line->value, &factor))
         return true;
-    const ltx_line_t* current_line = ltx_find_line(sect, slot.key);
+    const ltx_line_t* current_line = *ltx_find_line_ex(sect, slot.key, static_cast<int32_t>(key_len));
     if (!current_line) {
         sayf("WARNING: %s not found in section [%s]\n", slot.key, chunk->sect_name);
         return false;
@@ -297,8 +300,20 @@ bool scale_key(key_slot_t& slot, chunk_t* chunk, ltx_sect_t* sect, std::vector<b
     float current;
     if (!line_number(current_line, chunk, &current)) return true;
     // The base is the section's own old_ line: an inherited one records the parent's value.
-    const std::string base_name = std::string("old_") + slot.key;
-    const ltx_line_t* base_line = ltx_find_line(sect, base_name.c_str());
+    // "old_" and the key, put together on the stack for its lookup: a string is made only
+    // for a base line to be added, or for a key too long for the buffer.
+    char name_buf[128];
+    std::string long_name;
+    const char* base_name = name_buf;
+    if (key_len + 4 < sizeof name_buf) {
+        std::memcpy(name_buf, "old_", 4);
+        std::memcpy(name_buf + 4, slot.key, key_len);
+    } else {
+        long_name = std::string("old_") + slot.key;
+        base_name = long_name.data();
+    }
+    const size_t base_len = key_len + 4;
+    const ltx_line_t* base_line = *ltx_find_line_ex(sect, base_name, static_cast<int32_t>(base_len));
     if (base_line && base_line->inherited) base_line = nullptr;
     float base = current;
     if (base_line && !line_number(base_line, chunk, &base)) return true;
@@ -334,7 +349,7 @@ bool scale_key(key_slot_t& slot, chunk_t* chunk, ltx_sect_t* sect, std::vector<b
     text += kept_tail(chunk, slot.line_no, offset);
     replace_tail(line, offset, text);
     slot.val_pos = line.text + value_end;
-    if (!base_line) bases.push_back({slot.line_no, base_name, current_text});
+    if (!base_line) bases.push_back({slot.line_no, std::string(base_name, base_len), current_text});
     return true;
 }
 
