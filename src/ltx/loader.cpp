@@ -130,29 +130,22 @@ void report_left_out(FILE* messages, ltx_sect_t* child, const ltx_sect_t* parent
 // Resolves the parents of an inheritance list, "b, c" style, in order. Each entry is
 // trimmed at both ends; an entry of white space alone names nothing.
 void inherit_parents(file_load_t& load, const char* list) {
-    const char* p = list;
-    while (*p) {
-        const char* end = std::strchr(p, ',');
-        if (!end) end = p + std::strlen(p);
-        const char* first = p;
-        const char* last = end;
-        while (first < last && ltx_is_space(*first)) ++first;
-        while (last > first && ltx_is_space(last[-1])) --last;
-        if (last > first) {
-            const auto len = static_cast<size_t>(last - first);
-            if (ltx_sect_t* sect = ltx_find_sect_ex(load.data, first, len)) {
-                ltx_inherit_lines(load.current, sect);
-                report_left_out(messages_of(load.data), load.current, sect);
-                if (sect->unknown_ancestor) load.current->unknown_ancestor = 1;
-            } else {
-                std::fprintf(messages_of(load.data),
-                             "ERROR: '%s' inherits from unknown section '%.*s'\n", load.current->name,
-                             static_cast<int>(len), first);
-                load.current->unknown_ancestor = 1;
-                ltx_add_missing_parent(load.current, std::string(first, last).c_str());
-            }
+    for (const char* p = list; *p;) {
+        const char* first = nullptr;
+        size_t len = 0;
+        p = ltx_next_list_entry(p, &first, &len);
+        if (len == 0) continue;
+        if (ltx_sect_t* sect = ltx_find_sect_ex(load.data, first, len)) {
+            ltx_inherit_lines(load.current, sect);
+            report_left_out(messages_of(load.data), load.current, sect);
+            if (sect->unknown_ancestor) load.current->unknown_ancestor = 1;
+        } else {
+            std::fprintf(messages_of(load.data),
+                         "ERROR: '%s' inherits from unknown section '%.*s'\n", load.current->name,
+                         static_cast<int>(len), first);
+            load.current->unknown_ancestor = 1;
+            ltx_add_missing_parent(load.current, std::string(first, len).c_str());
         }
-        p = *end ? end + 1 : end;
     }
 }
 
@@ -277,6 +270,18 @@ const char* ltx_find_eol(const char* text) {
     }
     while (p > text && ltx_is_space(p[-1])) --p;
     return p;
+}
+
+const char* ltx_next_list_entry(const char* text, const char** first, size_t* len) {
+    const char* end = std::strchr(text, ',');
+    if (!end) end = text + std::strlen(text);
+    const char* start = text;
+    const char* last = end;
+    while (start < last && ltx_is_space(*start)) ++start;
+    while (last > start && ltx_is_space(last[-1])) --last;
+    *first = start;
+    *len = static_cast<size_t>(last - start);
+    return *end ? end + 1 : end;
 }
 
 int ltx_find_header(const char* text, const char** name, size_t* name_len) {

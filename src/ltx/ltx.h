@@ -252,6 +252,13 @@ int ltx_is_space(char c);
 //   "[ammo_x]:base ; note" -> "ammo_x";  "[ammo_x ; no bracket" -> "ammo_x";  "[;x]" -> 0
 int ltx_find_header(const char* text, const char** name, size_t* name_len);
 
+// Reads the entry of a list "b, c" that starts at `text`, the way parent lists are read:
+// up to the next "," or the end, trimmed of white space at both ends. Sets *first and
+// *len to it (len 0 for an entry of white space alone, which names nothing) and returns
+// where the next entry starts: after the ",", or at the terminator after the last one.
+//   for (const char* p = list; *p;) { p = ltx_next_list_entry(p, &first, &len); ... }
+const char* ltx_next_list_entry(const char* text, const char** first, size_t* len);
+
 // Adds the name/value line `text` (no leading white space, some meaningful text) to
 // `sect`, or replaces the value of the section's line of that name. Returns 0. When the
 // section is full, the line is left out with a "WARNING: " line on standard output.

@@ -237,12 +237,11 @@ bool goes_on(const chunk_t* chunk, int32_t index) {
     return index + 1 < chunk->line_count && line.text[line.len - 1] != '\n';
 }
 
-// Whether the meaningful text of `line` ends at a comment marker (white space before it
-// aside), rather than at its line end.
-bool ends_at_comment(const chunk_line_t& line) {
-    const char* p = ltx_find_eol(line.text);
-    while (*p == ' ' || *p == '\t' || *p == '\v' || *p == '\f') ++p;
-    return ltx_is_comment(p) != 0;
+// Whether a comment marker follows `end`, the end of a line's meaningful text, with only
+// blanks between, rather than its line end.
+bool comment_at(const char* end) {
+    while (*end == ' ' || *end == '\t' || *end == '\v' || *end == '\f') ++end;
+    return ltx_is_comment(end) != 0;
 }
 
 // The text that follows the new value of a rewritten key line up to its line end: the
@@ -251,8 +250,9 @@ bool ends_at_comment(const chunk_line_t& line) {
 std::string kept_tail(const chunk_t* chunk, int32_t index, size_t offset) {
     const chunk_line_t& line = chunk->lines[index];
     const bool cut = goes_on(chunk, index);
-    if (!cut && !ends_at_comment(line)) return line_end_of(line);
-    const size_t from = std::max(offset, static_cast<size_t>(ltx_find_eol(line.text) - line.text));
+    const char* end = ltx_find_eol(line.text);
+    if (!cut && !comment_at(end)) return line_end_of(line);
+    const size_t from = std::max(offset, static_cast<size_t>(end - line.text));
     std::string tail(line.text + from, line.len - from);
     if (!cut && tail.back() != '\n') tail += '\n'; // a rewritten last line gains its line end
     return tail;
@@ -392,6 +392,22 @@ void finish_chunk(rewrite_t& rw) {
     if (rw.bytes) append_lines(rw.chunk, *rw.bytes);
 }
 
+// Frees the texts of the chunk's lines that grew into blocks of their own.
+void free_grown_texts(chunk_t* chunk) {
+    for (int32_t i = 0; i < chunk->line_count; ++i)
+        if (chunk->lines[i].own_block) std::free(chunk->lines[i].text);
+}
+
+// Frees a chain of storage blocks, each beginning with a pointer to the one before.
+void free_blocks(char* block) {
+    while (block) {
+        char* before = nullptr;
+        std::memcpy(&before, block, sizeof before);
+        std::free(block);
+        block = before;
+    }
+}
+
 // Makes the file's chunk hold the section named by the `len` bytes at `name` and no lines
 // yet. One chunk serves every section of a file: its line array and newest storage block
 // stay, so that a section costs no allocation but its name.
@@ -401,19 +417,14 @@ void start_chunk(rewrite_t& rw, const char* name, size_t len) {
         rw.chunk = create_chunk(std::string(name, len).c_str());
         return;
     }
-    for (int32_t i = 0; i < chunk->line_count; ++i)
-        if (chunk->lines[i].own_block) std::free(chunk->lines[i].text);
+    free_grown_texts(chunk);
     chunk->line_count = 0;
     if (chunk->store) {
         // The newest block stays, the ones before it go.
         char* before = nullptr;
         std::memcpy(&before, chunk->store, sizeof before);
-        while (before) {
-            char* older = nullptr;
-            std::memcpy(&older, before, sizeof older);
-            std::free(before);
-            before = older;
-        }
+        free_blocks(before);
+        before = nullptr;
         std::memcpy(chunk->store, &before, sizeof before);
         chunk->store_used = sizeof(char*);
     }
@@ -592,18 +603,23 @@ outcome_t prepare_file(const char* path, const std::string& target, ltx_data_t* 
 // Syncs the folder of each file put in place, once for a run of files in one folder. A
 // file in place is rewritten whatever its folder does: a folder that fails is a warning.
 //   "WARNING: the folder of a.ltx could not be synced; the change may not survive a power cut"
+// Syncs the folder of `target`, a file put in place under the name `path`; false after
+// the warning when it cannot be synced.
+bool sync_folder_of(const std::string& target, const std::string& path) {
+    if (plat_sync_folder(target.c_str()) == 0) return true;
+    ltx_report_errno("WARNING: the folder of %s could not be synced; the change may not "
+                     "survive a power cut",
+                     path.c_str());
+    return false;
+}
+
 void sync_folders(const std::vector<pending_t>& files, size_t count) {
     std::string synced_folder;
     bool synced = false; // whether synced_folder holds a folder synced already
     for (size_t i = 0; i < count; ++i) {
         const std::string folder = plat_folder_of(files[i].target.c_str());
         if (synced && folder == synced_folder) continue;
-        if (plat_sync_folder(files[i].target.c_str()) != 0) {
-            ltx_report_errno("WARNING: the folder of %s could not be synced; the change may not "
-                             "survive a power cut",
-                             files[i].path.c_str());
-            continue;
-        }
+        if (!sync_folder_of(files[i].target, files[i].path)) continue;
         synced_folder = folder;
         synced = true;
     }
@@ -637,9 +653,11 @@ outcome_t preview_file(const char* path, ltx_data_t* data) {
     forget_settings();
     if (ends_early(path)) return outcome_t::done; // a real run stops here; the preview goes on
     const rendered_t rendered = render_file(path, data, nullptr);
-    const std::string backup = plat_link_target(path) + ".bak";
-    if (rendered.changed && rendered.outcome == outcome_t::done && plat_path_exists(backup.c_str()))
-        std::printf("WARNING: %s exists; a real run stops at this file\n", backup.c_str());
+    if (rendered.changed && rendered.outcome == outcome_t::done) {
+        const std::string backup = plat_link_target(path) + ".bak";
+        if (plat_path_exists(backup.c_str()))
+            std::printf("WARNING: %s exists; a real run stops at this file\n", backup.c_str());
+    }
     print_rendered(rendered, path);
     return rendered.outcome;
 }
@@ -686,14 +704,8 @@ void add_line_to_chunk(chunk_t* chunk, const char* line, size_t len) {
 }
 
 void destroy_chunk(chunk_t* chunk) {
-    for (int32_t i = 0; i < chunk->line_count; ++i)
-        if (chunk->lines[i].own_block) std::free(chunk->lines[i].text);
-    for (char* block = chunk->store; block;) {
-        char* before;
-        std::memcpy(&before, block, sizeof before);
-        std::free(block);
-        block = before;
-    }
+    free_grown_texts(chunk);
+    free_blocks(chunk->store);
     std::free(chunk->lines);
     std::free(chunk->sect_name);
     std::free(chunk);
@@ -850,6 +862,38 @@ int preview_files(const std::vector<std::string>& paths, ltx_data_t* data) {
     if (result == 0) print_tally(tally);
     std::puts("Dry run: no file was changed");
     return result;
+}
+
+int restore_files(const std::vector<std::string>& paths, bool dry_run) {
+    // A named link is restored in its file, whose backup lies beside it, as a run made it.
+    std::vector<std::string> targets;
+    for (const std::string& path : paths) targets.push_back(plat_link_target(path.c_str()));
+    // Every backup must be there before any file is touched, so that a restore is all or
+    // nothing as far as it can be told in advance.
+    for (const std::string& target : targets) {
+        const std::string backup = target + ".bak";
+        if (!plat_path_exists(backup.c_str())) {
+            std::printf("ERROR: no backup %s\n", backup.c_str());
+            return 1;
+        }
+    }
+    for (size_t i = 0; i < paths.size(); ++i) {
+        const std::string& path = paths[i];
+        const std::string& target = targets[i];
+        std::printf("Restoring %s\n", get_fname(path.c_str()));
+        if (dry_run) continue;
+        // The backup is the old file under a second name: one rename puts it back, so
+        // the file is the rewritten one or the old one at every moment.
+        const std::string backup = target + ".bak";
+        if (plat_replace_file(backup.c_str(), target.c_str(), backup.c_str()) != 0) {
+            ltx_report_errno("Error renaming %s to %s", backup.c_str(), path.c_str());
+            return 1;
+        }
+        // Restored already: a folder that cannot be synced only makes it less durable.
+        sync_folder_of(target, path);
+    }
+    if (dry_run) std::puts("Dry run: no file was changed");
+    return 0;
 }
 
 const char* get_fname(const char* path) {

@@ -9,19 +9,14 @@
 
 namespace {
 
-// The entries of a list "a, b ,c": split at each ",", each trimmed of white space at both
-// ends, empty ones skipped, as parent lists are read.
+// The entries of a list "a, b ,c", read as parent lists are; empty ones are skipped.
 std::vector<std::string> split_list(const char* list) {
     std::vector<std::string> entries;
-    for (const char* p = list; p && *p;) {
-        const char* end = std::strchr(p, ',');
-        if (!end) end = p + std::strlen(p);
-        const char* first = p;
-        const char* last = end;
-        while (first < last && ltx_is_space(*first)) ++first;
-        while (last > first && ltx_is_space(last[-1])) --last;
-        if (last > first) entries.emplace_back(first, last);
-        p = *end ? end + 1 : end;
+    for (const char* p = list; *p;) {
+        const char* first = nullptr;
+        size_t len = 0;
+        p = ltx_next_list_entry(p, &first, &len);
+        if (len > 0) entries.emplace_back(first, len);
     }
     return entries;
 }
