@@ -203,7 +203,12 @@ void drain(int out_fd, int err_fd, std::string& out, std::string& err, pid_t pid
 
 } // namespace
 
-bool can_run_as() { return geteuid() == 0; }
+// Root only, and not under a wrapper: the wrapper lives in the checkout, which the other
+// user may not be allowed to enter (a clone in a folder of mode 0700).
+bool can_run_as() {
+    const char* wrapper = std::getenv("AMMO_TOOL_WRAPPER");
+    return geteuid() == 0 && !(wrapper && *wrapper);
+}
 
 tool_run_t run_program(const scratch_t& scratch, const fs::path& program,
                        const std::vector<std::string>& args, const run_options_t& options,

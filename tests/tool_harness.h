@@ -51,7 +51,7 @@ struct run_options_t {
     std::vector<long long> groups;
 };
 
-// Whether this test may run children as another user (POSIX, as root).
+// Whether this test may run children as another user (POSIX, as root, with no wrapper).
 bool can_run_as();
 
 // A test name made of a case's sentence: every character but ASCII letters and digits
