@@ -95,13 +95,13 @@ void expect_whole(const files_t& now, const std::vector<named_t>& named) {
     }
 }
 
+#ifndef _WIN32
+
 // Whether the tool runs under a wrapper such as valgrind, which such runs would make slow.
 bool wrapped() {
     const char* wrapper = std::getenv("AMMO_TOOL_WRAPPER");
     return wrapper && *wrapper;
 }
-
-#ifndef _WIN32
 
 // The state that a run stopped at the file `stop` leaves: the files before it
 // rewritten with their backups, it and the rest untouched, and nothing else.

@@ -4,16 +4,17 @@
 
 #if AMMO_MIMALLOC
 #include <mimalloc.h>
-#endif
 
 namespace {
 
 // Below this much still to load, the heap takes small pages: a database takes about four
-// and a half times its files' bytes, so the last 16 MB of files fill the last two or three
-// of the allocator's 32 MB segments, where its partly filled pages end up.
+// and a half times its files' bytes, so the last 8 MB of files fill about the last of the
+// allocator's 32 MB segments, where the pages it leaves partly filled are. In pages of 2
+// MB they took 3.6 MB more at 100 MB of files, in pages of 4 KB they take 0.5 MB more.
 constexpr unsigned long long SMALL_PAGES_BELOW = 8ull << 20;
 
 } // namespace
+#endif
 
 void plat_heap_loading(unsigned long long bytes_left) {
 #if AMMO_MIMALLOC
