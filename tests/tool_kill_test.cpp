@@ -56,7 +56,7 @@ files_t folder_before(const std::vector<named_t>& named) {
     return files;
 }
 
-std::vector<std::string> names_of(const std::vector<named_t>& named) {
+[[maybe_unused]] std::vector<std::string> names_of(const std::vector<named_t>& named) {
     std::vector<std::string> names;
     for (const named_t& file : named) names.push_back(file.name);
     return names;
@@ -69,7 +69,7 @@ bool ends_with(const std::string& text, const std::string& end) {
 // Checks what a kill at any moment may leave: each named file old or new, its backup
 // absent or old, every other file as before, and nothing new but temporary files whose
 // names no "*.ltx" wildcard matches.
-void expect_whole(const files_t& now, const std::vector<named_t>& named) {
+[[maybe_unused]] void expect_whole(const files_t& now, const std::vector<named_t>& named) {
     files_t before = folder_before(named);
     files_t checked;
     for (const named_t& file : named) {
