@@ -13,7 +13,8 @@
 #                            0.8 MB off the resident memory of every run. On in the same
 #                            builds as mimalloc.
 #   ammo_use_allocator(T)  - gives target T the chosen allocator (with the exit shortcut
-#                            and the runtime)
+#                            and the runtime), and plat_prepare_heap (src/platform/heap.cpp)
+#                            the allocator's setting for large databases
 set(_ammo_fast_build OFF)
 if(CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo|MinSizeRel)$" AND NOT AMMO_SANITIZE
    AND NOT AMMO_FUZZ AND CMAKE_SYSTEM_NAME STREQUAL "Linux")
@@ -35,6 +36,7 @@ if(AMMO_MIMALLOC)
 endif()
 
 function(ammo_use_allocator target)
+  target_sources(${target} PRIVATE "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../src/platform/heap.cpp")
   if(AMMO_KEEP_AT_EXIT)
     target_compile_definitions(${target} PRIVATE AMMO_KEEP_AT_EXIT=1)
   endif()
@@ -46,5 +48,6 @@ function(ammo_use_allocator target)
     # system's for the whole process.
     target_link_options(${target} PRIVATE "LINKER:--no-as-needed")
     target_link_libraries(${target} PRIVATE mimalloc)
+    target_compile_definitions(${target} PRIVATE AMMO_MIMALLOC=1)
   endif()
 endfunction()

@@ -94,6 +94,19 @@ TEST(plat_file_identity, is_one_for_every_spelling_of_a_file) {
 #endif
 }
 
+TEST(plat_file_size, is_the_byte_count_of_the_file_a_name_leads_to_and_0_for_none) {
+    working_dir_t wd;
+    wd.write("dir/a.ltx", std::string(70000, 'k'));
+    wd.write("empty.ltx", "");
+    EXPECT_EQ(plat_file_size("dir/a.ltx"), 70000u);
+    EXPECT_EQ(plat_file_size("empty.ltx"), 0u);
+    EXPECT_EQ(plat_file_size("none.ltx"), 0u);
+#ifndef _WIN32
+    fs::create_symlink("dir/a.ltx", "link.ltx");
+    EXPECT_EQ(plat_file_size("link.ltx"), 70000u);
+#endif
+}
+
 #ifndef _WIN32
 TEST(plat_link_target, follows_the_links_at_the_end_of_a_path_against_each_link_s_folder) {
     working_dir_t wd;

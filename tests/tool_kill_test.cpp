@@ -56,7 +56,7 @@ files_t folder_before(const std::vector<named_t>& named) {
     return files;
 }
 
-std::vector<std::string> names_of(const std::vector<named_t>& named) {
+[[maybe_unused]] std::vector<std::string> names_of(const std::vector<named_t>& named) {
     std::vector<std::string> names;
     for (const named_t& file : named) names.push_back(file.name);
     return names;
@@ -69,7 +69,7 @@ bool ends_with(const std::string& text, const std::string& end) {
 // Checks what a kill at any moment may leave: each named file old or new, its backup
 // absent or old, every other file as before, and nothing new but temporary files whose
 // names no "*.ltx" wildcard matches.
-void expect_whole(const files_t& now, const std::vector<named_t>& named) {
+[[maybe_unused]] void expect_whole(const files_t& now, const std::vector<named_t>& named) {
     files_t before = folder_before(named);
     files_t checked;
     for (const named_t& file : named) {
@@ -95,13 +95,13 @@ void expect_whole(const files_t& now, const std::vector<named_t>& named) {
     }
 }
 
+#ifndef _WIN32
+
 // Whether the tool runs under a wrapper such as valgrind, which such runs would make slow.
 bool wrapped() {
     const char* wrapper = std::getenv("AMMO_TOOL_WRAPPER");
     return wrapper && *wrapper;
 }
-
-#ifndef _WIN32
 
 // The state that a run stopped at the file `stop` leaves: the files before it
 // rewritten with their backups, it and the rest untouched, and nothing else.

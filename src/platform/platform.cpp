@@ -20,6 +20,8 @@
 #include <shellapi.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/types.h>
 #else
 #include <dirent.h>
 #include <glob.h>
@@ -164,6 +166,17 @@ bool plat_path_exists(const char* path) {
     struct stat st;
     return lstat(path, &st) == 0;
 #endif
+}
+
+unsigned long long plat_file_size(const char* path) {
+#ifdef _WIN32
+    struct _stat64 st;
+    if (_wstat64(plat_wide_path(path).c_str(), &st) != 0) return 0;
+#else
+    struct stat st;
+    if (stat(path, &st) != 0) return 0;
+#endif
+    return static_cast<unsigned long long>(st.st_size);
 }
 
 int plat_remove(const char* path) {

@@ -101,6 +101,27 @@ std::string plat_link_target(const char* path);
 // restored at exit); output to a pipe or a file gets the bytes unchanged.
 void plat_prepare_writes();
 
+// Prepares the heap for a large database, before it is loaded: where the optimized
+// build's allocator is linked, its memory comes in pages of 2 MB where the system gives
+// them, so that one page fault makes room for what 512 of 4 KB did. A database of
+// millions of small records otherwise spends a fifth of its loading time in the
+// kernel's faults. Does nothing with the system's allocator.
+void plat_prepare_heap();
+void plat_hack_off();
+
+// The size in bytes of the file at `path` (links followed), or 0 when it cannot be told.
+unsigned long long plat_file_size(const char* path);
+
+// Sets the heap up for what a database is still to load: call before each file with the
+// bytes of it and of the files after it. Where the optimized build's allocator is linked,
+// the memory it maps while much is left comes in pages of 2 MB where the system gives
+// them, so that one page fault makes room for what 512 of 4 KB pages did (a large
+// database of small records otherwise spends a fifth of its loading time in the kernel's
+// faults); the last megabytes load into pages of 4 KB, so that the pages the allocator
+// leaves partly filled at the end hold no more memory than they use. Does nothing with
+// the system's allocator.
+void plat_heap_loading(unsigned long long bytes_left);
+
 // Whether a text-mode stream would stop reading the file at `path` before its end. On
 // Windows such a stream takes a Ctrl-Z byte (0x1A) for the end of the file, so one
 // before the last byte hides the rest; a Ctrl-Z as the very last byte (the old DOS end

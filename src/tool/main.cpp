@@ -68,8 +68,14 @@ bool load_all(ltx_data_t* data, const std::string& config, const std::vector<std
     std::vector<bool> loaded(files.size());
     if (!contexts.empty())
         for (size_t i = 0; i < files.size(); ++i) loaded[i] = ltx_holds_file(data, files[i].c_str());
-    for (size_t i = 0; i < files.size(); ++i)
+    std::vector<unsigned long long> sizes(files.size());
+    unsigned long long left = 0;
+    for (size_t i = 0; i < files.size(); ++i) left += sizes[i] = loaded[i] ? 0 : plat_file_size(files[i].c_str());
+    for (size_t i = 0; i < files.size(); ++i) {
+        plat_heap_loading(left);
+        left -= sizes[i];
         if (!loaded[i] && !load(data, files[i])) return false;
+    }
     return true;
 }
 
