@@ -171,6 +171,21 @@ TEST_F(LtxStore, SectionLookupsOfAGivenLengthMatchWholeNamesOnly) {
     }
 }
 
+TEST_F(LtxStore, SectionLookupsOfAGivenLengthReadNoByteBeyondAShorterName) {
+    // A full index compares a name sought with many held ones; one shorter than it must be
+    // told apart at its end, never read beyond it (the memory checkers see every byte).
+    ltx_data_t db;
+    ltx_init_data(&db);
+    for (int i = 0; i < 800; ++i) ASSERT_EQ(ltx_insert_sect(&db, ltx_create_sect(("s" + std::to_string(i)).c_str())), 0);
+    for (int i = 0; i < 800; ++i) {
+        const std::string longer = "s" + std::to_string(i) + "_with_a_longer_name";
+        EXPECT_EQ(ltx_find_sect_ex(&db, longer.data(), longer.size()), nullptr) << longer;
+        EXPECT_NE(ltx_find_sect_ex(&db, longer.data(), longer.size() - 19), nullptr) << longer;
+    }
+    ltx_complete_data(&db);
+    ltx_clear_data(&db);
+}
+
 // The link a walk of the line's bucket chain gives: the one that holds the line of that
 // name, or the empty link at the chain's end.
 ltx_line_t** walked_link(ltx_sect_t* sect, const std::string& name) {

@@ -116,6 +116,27 @@ TEST(unsynced_folders, a_folder_whose_sync_fails_leaves_its_files_rewritten_with
     EXPECT_EQ(scratch.files(), FOLDER_AFTER);
 }
 
+// Files of two folders in turns: the folder that syncs is synced once, the one that fails
+// is tried again for its second file, and each of its files gets the warning.
+TEST(unsynced_folders, a_failing_folder_named_in_turns_with_another_warns_for_each_of_its_files) {
+    if (!HAVE_FAULT_SHIM) GTEST_SKIP() << "the fault library is built on Linux only";
+    scratch_t scratch;
+    for (const auto& [name, bytes] : FOLDER_BEFORE) scratch.write(name, bytes);
+
+    const tool_run_t run = run_tool(scratch, {"sub/a.ltx", "c.ltx", "sub/b.ltx"},
+                                    fault_options({"AMMO_FAULT_SYNC=/sub"}));
+
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out,
+              "Modifying a\n" + change_of("a") + "Modifying c\n" + change_of("c") + "Modifying b\n" +
+                  change_of("b") +
+                  "WARNING: the folder of sub/a.ltx could not be synced; the change may not survive a power cut"
+                  "WARNING: the folder of sub/b.ltx could not be synced; the change may not survive a power cut"
+                  "Changed 3 values in 3 sections of 3 files\n");
+    EXPECT_EQ(run.err, "Input/output error\nInput/output error\n");
+    EXPECT_EQ(scratch.files(), FOLDER_AFTER);
+}
+
 // A folder that its user may write and search but not read (mode 0300) cannot be opened
 // to be synced. Root may read any folder, so as root the tool runs as another user.
 TEST(unsynced_folders, a_folder_that_cannot_be_read_leaves_its_files_rewritten_with_a_warning_each) {

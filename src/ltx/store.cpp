@@ -256,10 +256,11 @@ auto sect_named(const char* name) {
     return [name](const ltx_sect_t* sect) { return same_sect_name(sect, name); };
 }
 
-// A section of exactly the `len` bytes at `name`, which need not end there.
+// A section of exactly the `len` bytes at `name`, which need not end there. The held name
+// may be shorter than `len`: strncmp stops at its end, where memcmp may read beyond it.
 auto sect_named(const char* name, size_t len) {
     return [name, len](const ltx_sect_t* sect) {
-        return sect->name[0] == name[0] && std::memcmp(sect->name, name, len) == 0 && sect->name[len] == '\0';
+        return sect->name[0] == name[0] && std::strncmp(sect->name, name, len) == 0 && sect->name[len] == '\0';
     };
 }
 

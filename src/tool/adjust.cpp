@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <set>
 #include <string>
 
 const key_slot_t key_table[KEY_COUNT] = {
@@ -600,11 +601,10 @@ outcome_t prepare_file(const char* path, const std::string& target, ltx_data_t* 
     return outcome_t::done;
 }
 
-// Syncs the folder of each file put in place, once for a run of files in one folder. A
-// file in place is rewritten whatever its folder does: a folder that fails is a warning.
-//   "WARNING: the folder of a.ltx could not be synced; the change may not survive a power cut"
 // Syncs the folder of `target`, a file put in place under the name `path`; false after
-// the warning when it cannot be synced.
+// the warning when it cannot be synced. A file in place is rewritten whatever its folder
+// does: a folder that fails is a warning.
+//   "WARNING: the folder of a.ltx could not be synced; the change may not survive a power cut"
 bool sync_folder_of(const std::string& target, const std::string& path) {
     if (plat_sync_folder(target.c_str()) == 0) return true;
     ltx_report_errno("WARNING: the folder of %s could not be synced; the change may not "
@@ -613,15 +613,16 @@ bool sync_folder_of(const std::string& target, const std::string& path) {
     return false;
 }
 
+// Syncs the folder of each file put in place, once for each folder: every file is in
+// place before the first sync, so one covers all the files of its folder however the
+// files of several folders take turns. A folder that fails is tried again, with its
+// warning, for each of its files.
 void sync_folders(const std::vector<pending_t>& files, size_t count) {
-    std::string synced_folder;
-    bool synced = false; // whether synced_folder holds a folder synced already
+    std::set<std::string> synced;
     for (size_t i = 0; i < count; ++i) {
-        const std::string folder = plat_folder_of(files[i].target.c_str());
-        if (synced && folder == synced_folder) continue;
-        if (!sync_folder_of(files[i].target, files[i].path)) continue;
-        synced_folder = folder;
-        synced = true;
+        std::string folder = plat_folder_of(files[i].target.c_str());
+        if (synced.count(folder)) continue;
+        if (sync_folder_of(files[i].target, files[i].path)) synced.insert(std::move(folder));
     }
 }
 
