@@ -125,7 +125,8 @@ tree_t& tree_of(int64_t megabytes) {
         return *tree;
     tree = std::make_unique<tree_t>();
     tree->dir = tree_dir + "/" + std::to_string(megabytes) + "m";
-    if (!corpus_write(tree->dir, static_cast<uint64_t>(megabytes) << 20, &tree->corpus))
+    if (!corpus_write(tree->dir, static_cast<uint64_t>(megabytes) << 20, corpus_shape_t::gameplay,
+                      &tree->corpus))
         fail("cannot write the tree " + tree->dir);
     if (!load_tree(*tree, &tree->data))
         fail("the tree " + tree->dir + " does not load");
