@@ -29,9 +29,9 @@ struct rng_t {
 };
 
 // What a section is for, which decides its lines, its class and its parents.
-enum kind_t { AMMO_CLASS, AMMO_PLAIN, ITEM, SCENE, MIXIN, KIND_COUNT };
+enum kind_t { AMMO_CLASS, AMMO_PLAIN, ITEM, SCENE, MIXIN, WEAPON, KIND_COUNT };
 
-enum value_type_t { NUMBER, DECIMAL, NAME, PATH, LIST, FLAG, CONDLIST, COLOR, BOOLEAN };
+enum value_type_t { NUMBER, DECIMAL, NAME, PATH, LIST, FLAG, CONDLIST, COLOR, BOOLEAN, LONG_LIST };
 
 struct key_def_t {
     const char* name;
@@ -48,7 +48,7 @@ struct ammo_key_t {
 struct parent_t {
     std::string name;
     int depth;  // longest chain of parents above it; 0 when it has none
-    int family; // for items: the index into ITEM_FAMILIES
+    int family; // for items: the index into ITEM_FAMILIES; for weapons into WEAPON_FAMILIES
     int kind;   // a kind_t
 };
 
@@ -105,6 +105,49 @@ const key_def_t MIXIN_KEYS[] = {
     {"effect_scale", DECIMAL}, {"light_color", COLOR}, {"light_range", DECIMAL},
 };
 
+// The lines of a weapon, whose sections are the longest of a tree: most of its lines set
+// the sounds, animations, view offsets and ballistics of one gun.
+const key_def_t WEAPON_KEYS[] = {
+    {"inv_name", NAME},         {"inv_name_short", NAME},      {"description", NAME},
+    {"visual", PATH},           {"hud", NAME},                 {"cost", NUMBER},
+    {"inv_weight", DECIMAL},    {"inv_grid_x", NUMBER},        {"inv_grid_y", NUMBER},
+    {"inv_grid_width", NUMBER}, {"inv_grid_height", NUMBER},   {"slot", NUMBER},
+    {"ammo_class", LIST},       {"ammo_mag_size", NUMBER},     {"ammo_elapsed", NUMBER},
+    {"fire_modes", LIST},       {"rpm", NUMBER},               {"rpm_empty_click", NUMBER},
+    {"fire_distance", NUMBER},  {"bullet_speed", NUMBER},      {"fire_dispersion_base", DECIMAL},
+    {"fire_dispersion_condition_factor", NUMBER},              {"misfire_probability", DECIMAL},
+    {"misfire_start_condition", DECIMAL}, {"misfire_end_condition", DECIMAL},
+    {"misfire_start_prob", DECIMAL},      {"misfire_end_prob", DECIMAL},
+    {"condition_shot_dec", DECIMAL},      {"condition_queue_shot_dec", DECIMAL},
+    {"hit_power", COLOR},       {"hit_impulse", NUMBER},       {"hit_type", NAME},
+    {"hit_probability", DECIMAL},                              {"cam_relax_speed", DECIMAL},
+    {"cam_dispersion", DECIMAL},    {"cam_dispersion_inc", DECIMAL},
+    {"cam_dispersion_frac", DECIMAL}, {"cam_max_angle", DECIMAL},
+    {"cam_max_angle_horz", DECIMAL},  {"cam_step_angle_horz", DECIMAL},
+    {"zoom_enabled", BOOLEAN},  {"scope_zoom_factor", DECIMAL}, {"scope_texture", PATH},
+    {"scope_status", NUMBER},   {"scope_x", NUMBER},           {"scope_y", NUMBER},
+    {"silencer_status", NUMBER}, {"silencer_name", NAME},      {"silencer_x", NUMBER},
+    {"silencer_y", NUMBER},     {"grenade_launcher_status", NUMBER},
+    {"grenade_launcher_name", NAME},                           {"grenade_launcher_x", NUMBER},
+    {"grenade_launcher_y", NUMBER}, {"snd_draw", PATH},        {"snd_holster", PATH},
+    {"snd_shoot", PATH},        {"snd_shoot_actor", PATH},     {"snd_shoot_silenced", PATH},
+    {"snd_empty", PATH},        {"snd_reload", PATH},          {"snd_reload_empty", PATH},
+    {"snd_zoom_in", PATH},      {"snd_zoom_out", PATH},        {"snd_switch_mode", PATH},
+    {"anim_idle", NAME},        {"anim_idle_aim", NAME},       {"anim_idle_sprint", NAME},
+    {"anim_idle_moving", NAME}, {"anim_shoot", NAME},          {"anim_shoot_aim", NAME},
+    {"anim_reload", NAME},      {"anim_reload_empty", NAME},   {"anim_draw", NAME},
+    {"anim_holster", NAME},     {"anim_bore", NAME},           {"anim_jam", NAME},
+    {"hud_position", COLOR},    {"hud_orientation", COLOR},    {"hud_aim_position", COLOR},
+    {"hud_aim_orientation", COLOR}, {"hud_gl_position", COLOR}, {"hud_gl_orientation", COLOR},
+    {"hud_fov", DECIMAL},       {"hud_inertia", DECIMAL},     {"fire_point", COLOR},
+    {"fire_point2", COLOR},     {"fire_direction", COLOR},     {"shell_point", COLOR},
+    {"shell_direction", COLOR}, {"shell_particles", PATH},     {"flame_particles", PATH},
+    {"smoke_particles", PATH},  {"light_color", COLOR},        {"light_range", DECIMAL},
+    {"light_time", DECIMAL},    {"light_disabled", BOOLEAN},   {"upgrades", LONG_LIST},
+    {"installed_upgrades", LIST}, {"upgrade_scheme", NAME},    {"bone_muzzle", NAME},
+    {"bone_shell", NAME},       {"bone_magazine", NAME},       {"quest_item", FLAG},
+};
+
 struct family_t {
     const char* prefix;
     const char* class_name;
@@ -114,6 +157,14 @@ const family_t ITEM_FAMILIES[] = {
     {"med", "MEDKIT"}, {"gem", "GEM"},  {"tool", "TOOL"},
 };
 constexpr int FAMILY_COUNT = static_cast<int>(std::size(ITEM_FAMILIES));
+const family_t WEAPON_FAMILIES[] = {
+    {"wpn_rifle", "WEAPON_RIFLE"},     {"wpn_pistol", "WEAPON_PISTOL"},
+    {"wpn_shotgun", "WEAPON_SHOTGUN"}, {"wpn_sniper", "WEAPON_SNIPER"},
+    {"wpn_launcher", "WEAPON_LAUNCHER"}, {"wpn_smg", "WEAPON_SMG"},
+    {"wpn_mg", "WEAPON_MG"},
+};
+// A family is drawn by one index for items and weapons alike.
+static_assert(std::size(WEAPON_FAMILIES) == std::size(ITEM_FAMILIES));
 
 const char* const AMMO_VARIANTS[] = {"fmj",  "ap",     "hp",    "sp",       "buck",
                                      "slug", "tracer", "match", "subsonic", "incendiary"};
@@ -133,6 +184,10 @@ struct gen_t {
     uint64_t sect_count = 0;
     std::vector<parent_t> bases[KIND_COUNT];
     std::vector<parent_t> recent[KIND_COUNT]; // this file's sections, for variants
+    std::vector<parent_t> local[KIND_COUNT];  // the sections of this file's own includes
+    // Lines that get a comment longer than one read of the loader, per ten thousand;
+    // none in the gameplay tree.
+    int long_comments = 0;
 };
 
 std::string number(int n) {
@@ -178,6 +233,18 @@ std::string list(gen_t& g) {
     return text;
 }
 
+// A weapon's list of upgrades: now and then so long that its line is longer than one read
+// of the loader.
+std::string long_list(gen_t& g) {
+    std::string text;
+    for (int n = g.rng.chance(30) ? g.rng.range(90, 200) : g.rng.range(4, 20); n > 0; --n) {
+        if (!text.empty())
+            text += ", ";
+        text += "up_" + word(g) + "_" + number(g.rng.range(1, 999));
+    }
+    return text;
+}
+
 std::string condlist(gen_t& g) {
     std::string text;
     for (int n = g.rng.range(0, 3); n > 0; --n) {
@@ -212,6 +279,8 @@ std::string value_of(gen_t& g, value_type_t type) {
                fixed(r.range(0, 100), 2);
     case BOOLEAN:
         return r.chance(50) ? "true" : "false";
+    case LONG_LIST:
+        return long_list(g);
     }
     return "";
 }
@@ -242,7 +311,9 @@ void put_line(gen_t& g, std::string& out, const std::string& name, const std::st
             out += " = ";
         out += value;
     }
-    if (r.chance(10))
+    if (g.long_comments && r.range(0, 9999) < g.long_comments)
+        out += " ; " + words(g, 170, 340); // a note of many words, cut by the loader's reads
+    else if (r.chance(10))
         out += std::string(static_cast<size_t>(r.range(1, 8)), ' ') + r.pick(COMMENT_MARKERS) +
                words(g, 1, 8);
     out += '\n';
@@ -346,6 +417,11 @@ void put_body(gen_t& g, std::string& out, kind_t kind, bool has_parent, int fami
     case MIXIN:
         put_keys(g, out, MIXIN_KEYS, r.range(3, 6));
         break;
+    case WEAPON:
+        if (!has_parent)
+            put_line(g, out, "class", WEAPON_FAMILIES[family].class_name, false);
+        put_keys(g, out, WEAPON_KEYS, has_parent ? r.range(base ? 12 : 4, 36) : r.range(50, 90));
+        break;
     case KIND_COUNT:
         break;
     }
@@ -366,6 +442,9 @@ std::string section_name(gen_t& g, kind_t kind, int family, bool base) {
                id;
     case SCENE:
         return std::string(r.pick(SCENE_PREFIXES)) + (base ? "_base_" : "_") + word(g) + "_" + id;
+    case WEAPON:
+        return std::string(WEAPON_FAMILIES[family].prefix) + (base ? "_base_" : "_") + word(g) +
+               "_" + id;
     case MIXIN:
     case KIND_COUNT:
         break;
@@ -622,10 +701,262 @@ bool write_list(const std::string& dir, const corpus_t& corpus) {
     return static_cast<bool>(out);
 }
 
+// ---------------------------------------------------------------------------------
+// The wide tree
+
+constexpr int WIDE_BASE_PERCENT = 12;             // share of the tree in the base files
+constexpr uint64_t WIDE_BASE_PART = 256 << 10;    // size of one base file
+constexpr uint64_t WIDE_ROOT_SECTIONS = 16 << 10; // bytes of the root with its own sections
+constexpr int WIDE_MAX_DEPTH = 9;                 // deepest parent: chains up to 10 deep
+
+// How a file ends its lines: all with LF, all with CR LF, or section by section either
+// way, as a file does that holds sections pasted from others.
+enum line_ends_t { ENDS_LF, ENDS_CRLF, ENDS_MIXED };
+
+line_ends_t draw_ends(gen_t& g) {
+    const int roll = g.rng.range(0, 99);
+    return roll < 45 ? ENDS_LF : roll < 80 ? ENDS_CRLF : ENDS_MIXED;
+}
+
+bool section_crlf(gen_t& g, line_ends_t ends) {
+    return ends == ENDS_CRLF || (ends == ENDS_MIXED && g.rng.chance(50));
+}
+
+// Appends `text`, written with "\n" line ends, with CR LF ones when `crlf`.
+void append_ends(std::string& out, const std::string& text, bool crlf) {
+    for (char c : text) {
+        if (c == '\n' && crlf)
+            out += '\r';
+        out += c;
+    }
+}
+
+// One parent of a section of `kind`: a section of the file's own includes, an earlier
+// section of the file, or a base.
+const parent_t* wide_parent(gen_t& g, kind_t kind) {
+    const int roll = g.rng.range(0, 99);
+    const parent_t* parent = nullptr;
+    if (roll < 25)
+        parent = pick_from(g, g.local[kind], WIDE_MAX_DEPTH);
+    else if (roll < 65)
+        parent = pick_from(g, g.recent[kind], WIDE_MAX_DEPTH);
+    return parent ? parent : pick_from(g, g.bases[kind], WIDE_MAX_DEPTH);
+}
+
+// The parents of a section: mostly one, a fifth of the time a list of two or three of the
+// same kind, now and then mixins before or after them.
+std::vector<const parent_t*> wide_parents(gen_t& g, kind_t kind) {
+    std::vector<const parent_t*> parents;
+    rng_t& r = g.rng;
+    if (!r.chance(8))
+        if (const parent_t* main = wide_parent(g, kind)) {
+            parents.push_back(main);
+            for (int n = r.chance(20) ? r.range(1, 2) : 0; n > 0; --n) {
+                const parent_t* more = wide_parent(g, kind);
+                if (more && std::find(parents.begin(), parents.end(), more) == parents.end())
+                    parents.push_back(more);
+            }
+        }
+    if (r.chance(parents.empty() ? 5 : 15)) {
+        std::vector<const parent_t*> mixins;
+        for (int n = r.range(1, 2); n > 0; --n)
+            if (const parent_t* mixin = pick_from(g, g.bases[MIXIN], 0))
+                mixins.push_back(mixin);
+        parents.insert(r.chance(30) ? parents.begin() : parents.end(), mixins.begin(),
+                       mixins.end());
+    }
+    return parents;
+}
+
+// A section of the wide tree: 30% ammunition, half of it classed and half classless;
+// weapons; scenes; items. Returns it as a possible parent.
+parent_t put_wide_section(gen_t& g, std::string& out, bool crlf) {
+    const int roll = g.rng.range(0, 99);
+    const kind_t kind = roll < 15   ? AMMO_CLASS
+                        : roll < 30 ? AMMO_PLAIN
+                        : roll < 45 ? WEAPON
+                        : roll < 60 ? SCENE
+                                    : ITEM;
+    const std::vector<const parent_t*> parents = wide_parents(g, kind);
+    int family = g.rng.range(0, FAMILY_COUNT - 1);
+    for (const parent_t* p : parents)
+        if (p->kind != MIXIN) {
+            family = p->family;
+            break;
+        }
+    std::string text;
+    parent_t made = put_section(g, text, kind, family, parents, false);
+    append_ends(out, text, crlf);
+    return made;
+}
+
+// Sections of a named file up to `size` bytes, each a possible parent of later ones.
+void put_wide_sections(gen_t& g, std::string& out, line_ends_t ends, uint64_t size) {
+    do {
+        parent_t made = put_wide_section(g, out, section_crlf(g, ends));
+        std::vector<parent_t>& pool = g.recent[made.kind];
+        if (pool.size() == VARIANT_POOL)
+            pool.erase(pool.begin());
+        pool.push_back(std::move(made));
+    } while (out.size() < size);
+    for (std::vector<parent_t>& pool : g.recent)
+        pool.clear();
+}
+
+struct wide_category_t {
+    const char* name;    // its folder below configs/ and its index's name
+    const char* subs[3]; // its sub-folders, each with an index of its base files
+    int percent;         // of the base files' bytes
+    kind_t kinds[2];     // the kinds of its bases, drawn 2:1
+    int max_level;
+};
+const wide_category_t WIDE_CATEGORIES[] = {
+    {"common", {"sounds", "effects", "ui"}, 6, {MIXIN, MIXIN}, 0},
+    {"ammo", {"rifle", "pistol", "shotgun"}, 20, {AMMO_CLASS, AMMO_PLAIN}, 5},
+    {"weapons", {"rifles", "pistols", "launchers"}, 34, {WEAPON, WEAPON}, 5},
+    {"items", {"gear", "food", "devices"}, 25, {ITEM, ITEM}, 5},
+    {"scenes", {"camps", "patrols", "dialogs"}, 15, {SCENE, SCENE}, 4},
+};
+const char* const WIDE_ROOT_INCLUDES[] = {"Common\\Common.ltx", "ammo\\ammo.ltx",
+                                          "Weapons\\weapons.ltx", "items/Items.ltx",
+                                          "scenes\\scenes.ltx"};
+
+// The first line of a file and a few comment lines.
+std::string file_comment(gen_t& g, const std::string& path) {
+    std::string text;
+    put_file_comment(g, text, path);
+    return text;
+}
+
+// One sub-folder of a category: its base files and the index that includes them.
+bool write_wide_sub(gen_t& g, const std::string& dir, const wide_category_t& cat,
+                    const std::string& folder, const char* sub, uint64_t budget, corpus_t* corpus) {
+    file_t index{folder + sub + "/" + sub + ".ltx", "", false, false};
+    const bool index_crlf = g.rng.chance(40);
+    std::string lines = file_comment(g, index.path);
+    const uint64_t parts = std::max<uint64_t>(1, (budget + WIDE_BASE_PART - 1) / WIDE_BASE_PART);
+    for (uint64_t i = 0; i < parts; ++i) {
+        const std::string part =
+            std::string(sub) + (i < 10 ? "_0" : "_") + std::to_string(i) + ".ltx";
+        file_t file{folder + sub + "/base/" + part, "", false, false};
+        const line_ends_t ends = draw_ends(g);
+        lines += std::string("#include \"") + (i % 3 ? "base\\" : "Base\\") + part + "\"\n";
+        append_ends(file.text, file_comment(g, file.path), ends == ENDS_CRLF);
+        while (file.text.size() < budget / parts) {
+            std::string text;
+            put_base(g, text, cat.kinds[g.rng.range(0, 2) / 2], cat.max_level);
+            append_ends(file.text, text, section_crlf(g, ends));
+        }
+        if (!write_file(dir, file, false, corpus))
+            return false;
+    }
+    append_ends(index.text, lines, index_crlf);
+    return write_file(dir, index, false, corpus);
+}
+
+// A category: the index in its folder, which includes the indexes of its sub-folders.
+bool write_wide_category(gen_t& g, const std::string& dir, const wide_category_t& cat,
+                         uint64_t budget, corpus_t* corpus) {
+    const std::string folder = std::string("configs/") + cat.name + "/";
+    file_t index{folder + cat.name + ".ltx", file_comment(g, folder + cat.name + ".ltx"), false,
+                 false};
+    for (const char* sub : cat.subs) {
+        index.text +=
+            std::string("#include \"") + sub + (g.rng.chance(70) ? "\\" : "/") + sub + ".ltx\"\n";
+        if (!write_wide_sub(g, dir, cat, folder, sub, budget / std::size(cat.subs), corpus))
+            return false;
+    }
+    return write_file(dir, index, false, corpus);
+}
+
+bool write_wide_root(gen_t& g, const std::string& dir, corpus_t* corpus) {
+    file_t root{"configs/root.ltx", file_comment(g, "configs/root.ltx"), false, false};
+    root.text += "tree_version = 9\nbuild        = 6133 ; bumped by the packer\n\n";
+    for (const char* include : WIDE_ROOT_INCLUDES)
+        root.text += std::string("#include \"") + include + "\"\n";
+    root.text += "\n";
+    put_wide_sections(g, root.text, ENDS_LF, WIDE_ROOT_SECTIONS);
+    return write_file(dir, root, true, corpus);
+}
+
+// The files that bulk file `name` includes, in a folder beside its own that its include
+// lines reach through "..": sections that its own ones inherit from. Appends the include
+// lines to `includes`.
+bool write_wide_parts(gen_t& g, const std::string& dir, const char* area, const std::string& name,
+                      uint64_t size, std::string& includes, corpus_t* corpus) {
+    const int parts = g.rng.range(1, 3);
+    for (int i = 0; i < parts; ++i) {
+        const std::string part = name + "_" + static_cast<char>('a' + i) + ".ltx";
+        file_t file{std::string("configs/gameplay/parts/") + area + "/" + part, "", false,
+                    g.rng.chance(10)};
+        includes += std::string("#include \"..\\") + (i == 0 ? "Parts" : "parts") + "\\" + area +
+                    "\\" + part + "\"\n";
+        const line_ends_t ends = draw_ends(g);
+        append_ends(file.text, file_comment(g, file.path), ends == ENDS_CRLF);
+        while (file.text.size() < size / static_cast<uint64_t>(parts)) {
+            parent_t made = put_wide_section(g, file.text, section_crlf(g, ends));
+            g.local[made.kind].push_back(std::move(made));
+        }
+        if (!write_file(dir, file, false, corpus))
+            return false;
+    }
+    return true;
+}
+
+// One named bulk file of about `size` bytes with its parts, number `n` of the tree.
+bool write_wide_bulk(gen_t& g, const std::string& dir, uint64_t n, uint64_t size,
+                     corpus_t* corpus) {
+    const char* area = AREAS[n % std::size(AREAS)];
+    char number_text[16];
+    std::snprintf(number_text, sizeof number_text, "_%04u", static_cast<unsigned>(n));
+    const std::string name = area + std::string(number_text);
+    std::string top;
+    const uint64_t before = corpus->total_bytes;
+    if (!write_wide_parts(g, dir, area, name, size / 100 * static_cast<uint64_t>(g.rng.range(3, 6)),
+                          top, corpus))
+        return false;
+    file_t file{std::string("configs/gameplay/") + area + "/" + name + ".ltx", "", false,
+                g.rng.chance(10)};
+    const line_ends_t ends = draw_ends(g);
+    append_ends(file.text, file_comment(g, file.path) + top + "\n", ends == ENDS_CRLF);
+    put_wide_sections(g, file.text, ends, size - std::min(size, corpus->total_bytes - before));
+    for (std::vector<parent_t>& pool : g.local)
+        pool.clear();
+    return write_file(dir, file, true, corpus);
+}
+
+// The wide tree: few named files of 2 to 8 MB with long sections; see corpus.h.
+bool write_wide(const std::string& dir, uint64_t size, corpus_t* corpus) {
+    gen_t g;
+    g.rng.state = 0x4C54585F57494445ull;
+    g.long_comments = 5;
+    if (!write_config(dir, corpus))
+        return false;
+    const uint64_t base = std::max<uint64_t>(size / 100 * WIDE_BASE_PERCENT, 64 << 10);
+    for (const wide_category_t& cat : WIDE_CATEGORIES)
+        if (!write_wide_category(g, dir, cat, base / 100 * static_cast<uint64_t>(cat.percent),
+                                 corpus))
+            return false;
+    if (!write_wide_root(g, dir, corpus))
+        return false;
+    for (uint64_t n = 0; n == 0 || corpus->total_bytes < size; ++n) {
+        uint64_t file_size = (uint64_t{1} << 20 << g.rng.range(1, 2)) *
+                             static_cast<uint64_t>(g.rng.range(100, 199)) / 100;
+        if (corpus->total_bytes + file_size > size)
+            file_size = size - std::min(size, corpus->total_bytes);
+        if (!write_wide_bulk(g, dir, n, file_size, corpus))
+            return false;
+    }
+    corpus->sect_count += g.sect_count;
+    return write_list(dir, *corpus);
+}
+
 } // namespace
 
-bool corpus_write(const std::string& dir, uint64_t size, corpus_t* corpus) {
+bool corpus_write(const std::string& dir, uint64_t size, corpus_shape_t shape, corpus_t* corpus) {
     *corpus = corpus_t{};
+    if (shape == corpus_shape_t::wide)
+        return write_wide(dir, size, corpus);
     gen_t g;
     if (!write_config(dir, corpus))
         return false;

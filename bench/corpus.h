@@ -2,7 +2,7 @@
 // given size that looks like a modder's configuration tree, with the tool's configuration
 // beside it.
 //
-// The same size always gives the same bytes. The folder receives:
+// The same shape and size always give the same bytes. The gameplay tree's folder receives:
 //   ammo_adjust.ltx                    the tool's configuration, [setting_multipliers]
 //   configs/root.ltx                 the root: a few lines for GLOBAL, the includes of
 //                                      the category indexes, some sections of its own
@@ -33,7 +33,27 @@ struct corpus_t {
     uint64_t sect_count = 0;        // sections written, the configuration's included
 };
 
-// Writes the tree of about `size` bytes (at least one file of each kind) into `dir`,
-// which is created when missing; files of the same names are replaced. Returns false
-// after printing the reason on standard error when a file cannot be written.
-bool corpus_write(const std::string& dir, uint64_t size, corpus_t* corpus);
+// The shapes of tree. The gameplay tree is the one described above. The wide tree stresses
+// what that one does not, with the same configuration and the same kinds of section:
+//   configs/root.ltx                 the root: includes five category indexes, each of
+//                                      which includes the indexes of three sub-folders
+//                                      (configs/<cat>/<sub>/<sub>.ltx), each of those its
+//                                      base files of 256 KB (<sub>/base/<sub>_NN.ltx);
+//                                      base chains up to 6 deep; names in other case and
+//                                      with backslashes
+//   configs/gameplay/<area>/<area>_NNNN.ltx
+//                                      the bulk: files of 2 to 8 MB, each including one to
+//                                      three files of its own, "..\Parts\<area>\x.ltx"
+//                                      (configs/gameplay/parts/<area>/), whose sections
+//                                      its own ones inherit from; chains up to 10 deep,
+//                                      a fifth of the sections with two or three parents
+// 30% of the sections are ammunition; weapons have 50 to 90 lines of their own, so that
+// with inheritance most of their sections hold more than 48; now and then a list of
+// upgrades or a comment makes a line longer than one read of the loader (999 bytes);
+// files end their lines with LF, with CR LF, or section by section either way.
+enum class corpus_shape_t { gameplay, wide };
+
+// Writes the tree of that shape and about `size` bytes (at least one file of each kind)
+// into `dir`, which is created when missing; files of the same names are replaced.
+// Returns false after printing the reason on standard error when a file cannot be written.
+bool corpus_write(const std::string& dir, uint64_t size, corpus_shape_t shape, corpus_t* corpus);

@@ -1,11 +1,13 @@
 // gen_corpus: writes a benchmark tree (see corpus.h) of about the given size.
-//   gen_corpus DIR SIZE     SIZE in bytes, or with the suffix K, M or G (powers of 1024)
+//   gen_corpus DIR SIZE [wide]   SIZE in bytes, or with the suffix K, M or G (powers of
+//                                1024); "wide" writes the wide tree instead of the gameplay one
 //   gen_corpus out/10m 10M  ->  "out/10m: 84 files, 10485871 bytes, 21017 sections;
 //                               70 named files, 9601222 bytes (files.txt)"
 #include "corpus.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -31,13 +33,16 @@ uint64_t parse_size(const char* text) {
 } // namespace
 
 int main(int argc, char** argv) {
-    const uint64_t size = argc == 3 ? parse_size(argv[2]) : 0;
+    const bool wide = argc == 4 && std::strcmp(argv[3], "wide") == 0;
+    const uint64_t size = argc == 3 || wide ? parse_size(argv[2]) : 0;
     if (size == 0) {
-        std::fprintf(stderr, "usage: gen_corpus DIR SIZE   (SIZE in bytes or with K, M, G)\n");
+        std::fprintf(stderr,
+                     "usage: gen_corpus DIR SIZE [wide]   (SIZE in bytes or with K, M, G)\n");
         return 2;
     }
     corpus_t corpus;
-    if (!corpus_write(argv[1], size, &corpus))
+    if (!corpus_write(argv[1], size, wide ? corpus_shape_t::wide : corpus_shape_t::gameplay,
+                      &corpus))
         return 1;
     std::printf(
         "%s: %llu files, %llu bytes, %llu sections; %zu named files, %llu bytes (files.txt)\n",

@@ -21,6 +21,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -118,14 +119,15 @@ void describe(const tree_t& tree) {
                  insert_walk, lookup_walk, parent_walk);
 }
 
-tree_t& tree_of(int64_t megabytes) {
-    static std::map<int64_t, std::unique_ptr<tree_t>> trees;
-    std::unique_ptr<tree_t>& tree = trees[megabytes];
+tree_t& tree_of(int64_t megabytes, corpus_shape_t shape = corpus_shape_t::gameplay) {
+    static std::map<std::pair<int64_t, corpus_shape_t>, std::unique_ptr<tree_t>> trees;
+    std::unique_ptr<tree_t>& tree = trees[{megabytes, shape}];
     if (tree)
         return *tree;
     tree = std::make_unique<tree_t>();
-    tree->dir = tree_dir + "/" + std::to_string(megabytes) + "m";
-    if (!corpus_write(tree->dir, static_cast<uint64_t>(megabytes) << 20, &tree->corpus))
+    tree->dir =
+        tree_dir + "/" + std::to_string(megabytes) + (shape == corpus_shape_t::wide ? "w" : "m");
+    if (!corpus_write(tree->dir, static_cast<uint64_t>(megabytes) << 20, shape, &tree->corpus))
         fail("cannot write the tree " + tree->dir);
     if (!load_tree(*tree, &tree->data))
         fail("the tree " + tree->dir + " does not load");
@@ -228,9 +230,8 @@ void BM_ltx_inherit_lines(benchmark::State& state) {
 }
 BENCHMARK(BM_ltx_inherit_lines);
 
-// The tool's whole load phase; releasing the database is not timed.
-void BM_ltx_load_file(benchmark::State& state) {
-    const tree_t& tree = tree_of(state.range(0));
+// The tool's whole load phase of the tree; releasing the database is not timed.
+void time_load(benchmark::State& state, const tree_t& tree) {
     for (auto _ : state) {
         ltx_data_t data;
         if (!load_tree(tree, &data))
@@ -241,7 +242,17 @@ void BM_ltx_load_file(benchmark::State& state) {
     }
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(tree.corpus.total_bytes));
 }
+
+void BM_ltx_load_file(benchmark::State& state) {
+    time_load(state, tree_of(state.range(0)));
+}
 BENCHMARK(BM_ltx_load_file)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+
+// The same on the wide tree (corpus.h): long sections, deep chains, long lines.
+void BM_ltx_load_wide(benchmark::State& state) {
+    time_load(state, tree_of(state.range(0), corpus_shape_t::wide));
+}
+BENCHMARK(BM_ltx_load_wide)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 
 // ltx_complete_data once on a database just loaded, as the tool calls it; the load and
 // the release are not timed.

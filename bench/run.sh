@@ -3,13 +3,16 @@
 # against cp of the same files (the floor: reading and writing every byte once) and
 # against ini_peer, which merely parses every file of the tree with libinih.
 #
-#   bench/run.sh [RUNS [TREE...]]      defaults: 5 runs of the trees 1 10 100 100k 400k
+#   bench/run.sh [RUNS [TREE...]]      defaults: 5 runs of the trees 1 10 100 100w 100k 400k
 #   OLD_TOOL=old/ammo_adjust bench/run.sh ...
 #   TOOL=other/ammo_adjust bench/run.sh ...   times that build of the tool instead
 #
-# A TREE is a size in MB (a tree from gen_corpus) or Nk: one named file of N thousand
-# small sections, each inheriting one base and setting two lines. With OLD_TOOL, the
-# check also runs that build of the tool on its own fresh copy and fails unless its
+# A TREE is a size in MB (the gameplay tree from gen_corpus: many files of 8 to 512 KB),
+# a size in MB with the suffix w (gen_corpus's wide tree: a few files of 2 to 8 MB with
+# long sections, chains up to 10 deep, 30% ammunition, lines longer than 999 bytes, mixed
+# line ends; left out of the growth from size to size), or Nk: one named file of N
+# thousand small sections, each inheriting one base and setting two lines. With OLD_TOOL,
+# the check also runs that build of the tool on its own fresh copy and fails unless its
 # messages, status and every file it leaves are byte-identical to the new build's; the
 # rounds then time it too, beside the new one, and a second table gives its figures.
 #
@@ -27,7 +30,7 @@ export LC_ALL=C
 root=$(cd "$(dirname "$0")/.." && pwd)
 runs=${1:-5}
 shift || true
-sizes=("${@:-1 10 100 100k 400k}")
+sizes=("${@:-1 10 100 100w 100k 400k}")
 read -r -a sizes <<<"${sizes[*]}"
 work=$root/build/bench/e2e
 
@@ -58,6 +61,10 @@ fresh_copy() {
 make_tree() {
     local dir=$work/tree-$1m
     rm -rf "$dir"
+    if [[ $1 == *w ]]; then
+        "$gen" "$dir" "${1%w}M" wide
+        return
+    fi
     if [[ $1 != *k ]]; then
         "$gen" "$dir" "$1M"
         return
@@ -141,7 +148,7 @@ for size in "${sizes[@]}"; do
         changes=$(grep -c '^Changing' "$work/check-${size}m.txt" || true)
         problems=$(grep -cE '^(ERROR|WARNING|Error)' "$work/check-${size}m.txt" || true)
         if [[ $status -ne 0 || $problems -ne 0 ]]; then
-            echo "check failed for ${size} MB: status $status, $problems problem lines (see $work/check-${size}m.txt)" >&2
+            echo "check failed for tree ${size}: status $status, $problems problem lines (see $work/check-${size}m.txt)" >&2
             exit 1
         fi
         echo "  checked: status 0, $changes values changed, no errors or warnings"
@@ -186,11 +193,11 @@ table() {
                      mb, t / 1000, mb / (t / 1e6), c / 1000, t / c, p / 1000, t / p, k / 1024, k * 1024 / tb,
                      (k - i) * 1024 / tb, t / 1000 / mb }')
         tool_ms_of[$size]=$tool_ms
-        label=$([[ $size == *k ]] && echo "$size" || echo "$size MB")
+        label=$([[ $size == *[kw] ]] && echo "$size" || echo "$size MB")
         printf '%7s %6s %9s %9s %10s %9s %7s %9s %7s %9s %7s %7s %9s\n' \
             "$label" "${named_count[$size]}" "$mb" "$tool_ms" "$tool_rate" "$cp_ms" "${ratio}x" "$peer_ms" \
             "${peer_ratio}x" "$peak_mb" "${peak_x}x" "${net_x}x" "$per_mb"
-        [[ $size == *k ]] && continue
+        [[ $size == *[kw] ]] && continue
         if [[ -n $prev_per_mb ]]; then
             growth+=("$(awk -v a="$prev_per_mb" -v b="$per_mb" -v f="$first_per_mb" -v from="$prev_size" -v to="$size" \
                 'BEGIN { printf "%s -> %s MB: x%.2f (x%.2f of the first size)", from, to, b / a, b / f }')")
