@@ -32,21 +32,35 @@ const char* const CONFIG = "[setting_multipliers]\n"
                            "impair = abc\n";
 
 // The file as the rewriter reads it: pieces up to and including a line feed, or of
-// LTX_LINE_BUFFER - 1 bytes.
-std::vector<std::string> pieces_of(const std::string& text) {
-    std::vector<std::string> pieces;
+// LTX_LINE_BUFFER - 1 bytes, each read as the C text the rewriter sees (up to its first
+// NUL). They point into `storage`, which holds each piece followed by a NUL, so that the
+// pieces of a run cost one text, not one each.
+struct pieces_t {
+    std::string storage;
+    std::vector<std::string_view> pieces;
+};
+
+pieces_t pieces_of(const std::string& text) {
+    pieces_t made;
+    std::vector<size_t> lens;
     for (size_t at = 0; at < text.size();) {
         const size_t feed = text.find('\n', at);
         size_t len = feed == std::string::npos ? text.size() - at : feed + 1 - at;
         if (len > LTX_LINE_BUFFER - 1) len = LTX_LINE_BUFFER - 1;
-        pieces.push_back(text.substr(at, len));
+        made.storage.append(text, at, len).push_back('\0');
+        lens.push_back(len);
         at += len;
     }
-    return pieces;
+    size_t at = 0;
+    for (size_t len : lens) {
+        made.pieces.emplace_back(made.storage.data() + at, len);
+        at += len + 1;
+    }
+    return made;
 }
 
 // Matches `what` at `pos` of `text`, moving `pos` past it.
-bool take(const std::string& text, size_t& pos, std::string_view what) {
+bool take(std::string_view text, size_t& pos, std::string_view what) {
     if (text.compare(pos, what.size(), what) != 0) return false;
     pos += what.size();
     return true;
@@ -70,35 +84,43 @@ bool take_number(const std::string& text, size_t& pos) {
 }
 
 // The key that the piece's name begins with (after white space), or null.
-const char* key_of(const std::string& piece) {
-    const char* p = piece.c_str();
+const char* key_of(std::string_view piece) {
+    const char* p = piece.data();
     while (ltx_is_space(*p)) ++p;
     for (const key_slot_t& slot : key_table)
         if (std::strncmp(p, slot.key, std::strlen(slot.key)) == 0) return slot.key;
     return nullptr;
 }
 
+// Where the readings of a piece at one place of the output end: at most the three
+// rewritten forms and the piece as it is.
+struct ends_t {
+    size_t at[4];
+    size_t count = 0;
+    void add(size_t end) { at[count++] = end; }
+};
+
 // The ends of the rewritten forms of a key piece at `pos`: its text up to and including
 // its first "=", " <number>", then its line end, or its own bytes from the end of its
 // meaningful text on (a comment, or the rest of a line longer than one read), with a line
 // end added when the piece had none.
-std::vector<size_t> rewritten_ends(const std::string& piece, const std::string& out, size_t pos) {
+ends_t rewritten_ends(std::string_view piece, const std::string& out, size_t pos) {
+    ends_t ends;
     const char* key = key_of(piece);
-    const char* equals = std::strchr(piece.c_str(), '=');
-    if (!key || !equals) return {};
-    const std::string eol = piece.size() >= 2 && piece.compare(piece.size() - 2, 2, "\r\n") == 0
-                                ? "\r\n"
-                                : "\n";
+    const char* equals = std::strchr(piece.data(), '=');
+    if (!key || !equals) return ends;
+    const std::string_view eol = piece.size() >= 2 && piece.substr(piece.size() - 2) == "\r\n" ? "\r\n" : "\n";
+    const size_t named = static_cast<size_t>(equals - piece.data()) + 1;
     size_t p = pos;
-    if (!take(out, p, piece.substr(0, static_cast<size_t>(equals - piece.c_str()) + 1) + " ") ||
-        !take_number(out, p))
-        return {};
-    const size_t meaningful = static_cast<size_t>(ltx_find_eol(piece.c_str()) - piece.c_str());
-    const std::string tail = piece.substr(std::max(meaningful, static_cast<size_t>(equals - piece.c_str()) + 1));
-    std::vector<size_t> ends;
-    for (const std::string& rest : {eol, tail, tail + "\n"}) {
-        size_t q = p;
-        if (take(out, q, rest)) ends.push_back(q);
+    if (!take(out, p, piece.substr(0, named)) || !take(out, p, " ") || !take_number(out, p)) return ends;
+    const size_t meaningful = static_cast<size_t>(ltx_find_eol(piece.data()) - piece.data());
+    const std::string_view tail = piece.substr(std::max(meaningful, named));
+    size_t q = p;
+    if (take(out, q, eol)) ends.add(q);
+    q = p;
+    if (take(out, q, tail)) {
+        ends.add(q);
+        if (take(out, q, "\n")) ends.add(q);
     }
     return ends;
 }
@@ -116,6 +138,7 @@ size_t base_line_end(const std::string& out, size_t pos) {
         }
         return made;
     }();
+    if (out.compare(pos, 4, "old_") != 0) return std::string::npos; // every start has it
     for (const std::string& start : starts) {
         size_t q = pos;
         if (take(out, q, start) && take_number(out, q) &&
@@ -129,24 +152,24 @@ size_t base_line_end(const std::string& out, size_t pos) {
 // lines added after pieces. Every reading of a piece is tried: a rewritten line can begin
 // with the original ("k_hit = 1" at the end of a file becomes "k_hit = 1.5000\n"), and
 // an old_ line after it can be added or the input's own.
-bool matches(const std::vector<std::string>& pieces, size_t i, const std::string& out,
+bool matches(const std::vector<std::string_view>& pieces, size_t i, const std::string& out,
              size_t pos, std::set<std::pair<size_t, size_t>>& failed) {
     if (i == pieces.size()) return pos == out.size();
     if (failed.count({i, pos})) return false;
-    std::vector<size_t> ends = rewritten_ends(pieces[i], out, pos);
+    ends_t ends = rewritten_ends(pieces[i], out, pos);
     size_t p = pos;
-    if (take(out, p, pieces[i])) ends.push_back(p);
-    for (size_t end : ends) {
+    if (take(out, p, pieces[i])) ends.add(p);
+    for (size_t k = 0; k < ends.count; ++k) {
         // The piece as it is, with base lines after it (a long line's last piece can take
         // the base lines of keys from its other pieces too); one that ended without a
         // line end gains one before its base lines.
-        std::vector<size_t> nexts = {end};
-        for (size_t at = end; (at = base_line_end(out, at)) != std::string::npos;) nexts.push_back(at);
+        const size_t end = ends.at[k];
+        for (size_t at = end; at != std::string::npos; at = base_line_end(out, at))
+            if (matches(pieces, i + 1, out, at, failed)) return true;
         size_t feed = end;
         if (pieces[i].back() != '\n' && take(out, feed, "\n"))
-            for (size_t at = feed; (at = base_line_end(out, at)) != std::string::npos;) nexts.push_back(at);
-        for (size_t next : nexts)
-            if (matches(pieces, i + 1, out, next, failed)) return true;
+            for (size_t at = base_line_end(out, feed); at != std::string::npos; at = base_line_end(out, at))
+                if (matches(pieces, i + 1, out, at, failed)) return true;
     }
     failed.insert({i, pos});
     return false;
@@ -165,8 +188,9 @@ void check_rewrite(const std::string& input) {
     }
     fuzz_check(backup == input, "the backup holds the input byte for byte");
     fuzz_check(output != input, "a file that gets a backup changes");
+    const pieces_t read = pieces_of(input);
     std::set<std::pair<size_t, size_t>> failed;
-    fuzz_check(matches(pieces_of(input), 0, output, 0, failed),
+    fuzz_check(matches(read.pieces, 0, output, 0, failed),
                "the new file is the input with key lines rewritten and old_ lines added");
     fuzz_check(fuzz_list_files() == std::vector<std::string>{"a.ltx", "a.ltx.bak", "ammo_adjust.ltx"},
                "the rewrite leaves the file and its backup, nothing else");
