@@ -171,6 +171,28 @@ TEST_F(LtxStore, SectionLookupsOfAGivenLengthMatchWholeNamesOnly) {
     }
 }
 
+TEST_F(LtxStore, SectionLookupsOfLongerNamesReadNoHeldNamePastItsEnd) {
+    // Many short names in the index, and longer names sought that begin with the same
+    // byte: the probes meet held names whose slot marks match the sought name's, and a
+    // comparison must stop at the held name's end (AddressSanitizer reports a read past
+    // the block that holds it).
+    ltx_data_t db;
+    ltx_init_data(&db);
+    std::vector<ltx_sect_t*> held;
+    for (int i = 0; i < 1500; ++i) {
+        const std::string name = "x" + std::to_string(i);
+        held.push_back(ltx_create_sect_ex(name.data(), name.size()));
+        ASSERT_EQ(ltx_insert_sect(&db, held.back()), 0);
+    }
+    for (int i = 0; i < 1500; ++i) {
+        const std::string sought = "x" + std::to_string(i) + std::string(200, 'y');
+        EXPECT_EQ(ltx_find_sect_ex(&db, sought.data(), sought.size()), nullptr) << i;
+        EXPECT_EQ(ltx_find_sect_ex(&db, sought.data(), sought.size() - 200), held[i]) << i;
+    }
+    ltx_complete_data(&db);
+    ltx_clear_data(&db);
+}
+
 // The link a walk of the line's bucket chain gives: the one that holds the line of that
 // name, or the empty link at the chain's end.
 ltx_line_t** walked_link(ltx_sect_t* sect, const std::string& name) {

@@ -256,10 +256,13 @@ auto sect_named(const char* name) {
     return [name](const ltx_sect_t* sect) { return same_sect_name(sect, name); };
 }
 
-// A section of exactly the `len` bytes at `name`, which need not end there.
+// A section of exactly the `len` bytes at `name`, which need not end there. The held
+// name is measured first, up to one byte beyond `len`: a shorter one ends before the
+// bytes a comparison of `len` would read.
 auto sect_named(const char* name, size_t len) {
     return [name, len](const ltx_sect_t* sect) {
-        return sect->name[0] == name[0] && std::memcmp(sect->name, name, len) == 0 && sect->name[len] == '\0';
+        return sect->name[0] == name[0] && std::memchr(sect->name, '\0', len + 1) == sect->name + len &&
+               std::memcmp(sect->name, name, len) == 0;
     };
 }
 
