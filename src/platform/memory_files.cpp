@@ -12,6 +12,7 @@
 #include <memory>
 #include <string_view>
 #include <sys/types.h>
+#include <utility>
 
 namespace {
 
@@ -102,10 +103,14 @@ place_t resolve(const char* path) {
     return place;
 }
 
-// An open file (or folder) and the place in it.
+// An open file (or folder), the place in it, and the stream's buffer: stdio reads a
+// stream of its own making through the buffer whatever the size asked for, so one of
+// the usual size, made with the stream rather than by stdio beside it.
 struct stream_t {
+    explicit stream_t(node_ptr opened) : node(std::move(opened)) {}
     node_ptr node;
     size_t pos = 0;
+    char buffer[BUFSIZ];
 };
 
 ssize_t read_stream(void* cookie, char* buf, size_t size) {
@@ -151,7 +156,7 @@ int close_stream(void* cookie) {
 }
 
 FILE* open_stream(const node_ptr& node, bool write) {
-    auto* stream = new stream_t{node, 0};
+    auto* stream = new stream_t(node);
     cookie_io_functions_t io{};
     io.read = write ? nullptr : read_stream;
     io.write = write ? write_stream : nullptr;
@@ -162,9 +167,7 @@ FILE* open_stream(const node_ptr& node, bool write) {
         delete stream;
         return nullptr;
     }
-    // Unbuffered: the bytes are in memory already, and a buffer would be one more block
-    // allocated and filled for each stream.
-    setvbuf(file, nullptr, _IONBF, 0);
+    setvbuf(file, stream->buffer, _IOFBF, sizeof stream->buffer);
     return file;
 }
 
