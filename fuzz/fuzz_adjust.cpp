@@ -31,34 +31,6 @@ const char* const CONFIG = "[setting_multipliers]\n"
                            "k_pierce = 0\n"
                            "impair = abc\n";
 
-// The file as the rewriter reads it: pieces up to and including a line feed, or of
-// LTX_LINE_BUFFER - 1 bytes, each read as the C text the rewriter sees (up to its first
-// NUL). They point into `storage`, which holds each piece followed by a NUL, so that the
-// pieces of a run cost one text, not one each.
-struct pieces_t {
-    std::string storage;
-    std::vector<std::string_view> pieces;
-};
-
-pieces_t pieces_of(const std::string& text) {
-    pieces_t made;
-    std::vector<size_t> lens;
-    for (size_t at = 0; at < text.size();) {
-        const size_t feed = text.find('\n', at);
-        size_t len = feed == std::string::npos ? text.size() - at : feed + 1 - at;
-        if (len > LTX_LINE_BUFFER - 1) len = LTX_LINE_BUFFER - 1;
-        made.storage.append(text, at, len).push_back('\0');
-        lens.push_back(len);
-        at += len;
-    }
-    size_t at = 0;
-    for (size_t len : lens) {
-        made.pieces.emplace_back(made.storage.data() + at, len);
-        at += len + 1;
-    }
-    return made;
-}
-
 // Matches `what` at `pos` of `text`, moving `pos` past it.
 bool take(std::string_view text, size_t& pos, std::string_view what) {
     if (text.compare(pos, what.size(), what) != 0) return false;
@@ -84,12 +56,61 @@ bool take_number(const std::string& text, size_t& pos) {
 }
 
 // The key that the piece's name begins with (after white space), or null.
-const char* key_of(std::string_view piece) {
-    const char* p = piece.data();
+const char* key_of(const char* piece) {
+    const char* p = piece;
     while (ltx_is_space(*p)) ++p;
     for (const key_slot_t& slot : key_table)
         if (std::strncmp(p, slot.key, std::strlen(slot.key)) == 0) return slot.key;
     return nullptr;
+}
+
+// A piece of the file as the rewriter reads it, and, for a key piece (one whose name
+// begins with a key and that holds a "="), the parts its rewritten forms keep: its text
+// up to and including its first "=", its line end, and its bytes from the end of its
+// meaningful text on (a comment, or the rest of a line longer than one read).
+struct piece_t {
+    std::string_view text;
+    std::string_view named; // empty for a piece that is no key piece
+    std::string_view eol;
+    std::string_view tail;
+};
+
+// The file as the rewriter reads it: pieces up to and including a line feed, or of
+// LTX_LINE_BUFFER - 1 bytes, each read as the C text the rewriter sees (up to its first
+// NUL). They point into `storage`, which holds each piece followed by a NUL.
+struct pieces_t {
+    std::string storage;
+    std::vector<piece_t> pieces;
+};
+
+piece_t piece_at(const char* text, size_t len) {
+    piece_t piece{std::string_view(text, len), {}, {}, {}};
+    const char* equals = std::strchr(text, '=');
+    if (!key_of(text) || !equals) return piece;
+    piece.named = piece.text.substr(0, static_cast<size_t>(equals - text) + 1);
+    piece.eol = len >= 2 && piece.text.substr(len - 2) == "\r\n" ? "\r\n" : "\n";
+    const size_t meaningful = static_cast<size_t>(ltx_find_eol(text) - text);
+    piece.tail = piece.text.substr(std::max(meaningful, piece.named.size()));
+    return piece;
+}
+
+pieces_t pieces_of(const std::string& text) {
+    pieces_t made;
+    std::vector<size_t> lens;
+    for (size_t at = 0; at < text.size();) {
+        const size_t feed = text.find('\n', at);
+        size_t len = feed == std::string::npos ? text.size() - at : feed + 1 - at;
+        if (len > LTX_LINE_BUFFER - 1) len = LTX_LINE_BUFFER - 1;
+        made.storage.append(text, at, len).push_back('\0');
+        lens.push_back(len);
+        at += len;
+    }
+    size_t at = 0;
+    for (size_t len : lens) {
+        made.pieces.push_back(piece_at(made.storage.data() + at, len));
+        at += len + 1;
+    }
+    return made;
 }
 
 // Where the readings of a piece at one place of the output end: at most the three
@@ -100,25 +121,17 @@ struct ends_t {
     void add(size_t end) { at[count++] = end; }
 };
 
-// The ends of the rewritten forms of a key piece at `pos`: its text up to and including
-// its first "=", " <number>", then its line end, or its own bytes from the end of its
-// meaningful text on (a comment, or the rest of a line longer than one read), with a line
-// end added when the piece had none.
-ends_t rewritten_ends(std::string_view piece, const std::string& out, size_t pos) {
+// The ends of the rewritten forms of a key piece at `pos`: its named part, " <number>",
+// then its line end, or its tail, with a line end added when the piece had none.
+ends_t rewritten_ends(const piece_t& piece, const std::string& out, size_t pos) {
     ends_t ends;
-    const char* key = key_of(piece);
-    const char* equals = std::strchr(piece.data(), '=');
-    if (!key || !equals) return ends;
-    const std::string_view eol = piece.size() >= 2 && piece.substr(piece.size() - 2) == "\r\n" ? "\r\n" : "\n";
-    const size_t named = static_cast<size_t>(equals - piece.data()) + 1;
     size_t p = pos;
-    if (!take(out, p, piece.substr(0, named)) || !take(out, p, " ") || !take_number(out, p)) return ends;
-    const size_t meaningful = static_cast<size_t>(ltx_find_eol(piece.data()) - piece.data());
-    const std::string_view tail = piece.substr(std::max(meaningful, named));
+    if (piece.named.empty() || !take(out, p, piece.named) || !take(out, p, " ") || !take_number(out, p))
+        return ends;
     size_t q = p;
-    if (take(out, q, eol)) ends.add(q);
+    if (take(out, q, piece.eol)) ends.add(q);
     q = p;
-    if (take(out, q, tail)) {
+    if (take(out, q, piece.tail)) {
         ends.add(q);
         if (take(out, q, "\n")) ends.add(q);
     }
@@ -152,13 +165,13 @@ size_t base_line_end(const std::string& out, size_t pos) {
 // lines added after pieces. Every reading of a piece is tried: a rewritten line can begin
 // with the original ("k_hit = 1" at the end of a file becomes "k_hit = 1.5000\n"), and
 // an old_ line after it can be added or the input's own.
-bool matches(const std::vector<std::string_view>& pieces, size_t i, const std::string& out,
+bool matches(const std::vector<piece_t>& pieces, size_t i, const std::string& out,
              size_t pos, std::set<std::pair<size_t, size_t>>& failed) {
     if (i == pieces.size()) return pos == out.size();
     if (failed.count({i, pos})) return false;
     ends_t ends = rewritten_ends(pieces[i], out, pos);
     size_t p = pos;
-    if (take(out, p, pieces[i])) ends.add(p);
+    if (take(out, p, pieces[i].text)) ends.add(p);
     for (size_t k = 0; k < ends.count; ++k) {
         // The piece as it is, with base lines after it (a long line's last piece can take
         // the base lines of keys from its other pieces too); one that ended without a
@@ -167,7 +180,7 @@ bool matches(const std::vector<std::string_view>& pieces, size_t i, const std::s
         for (size_t at = end; at != std::string::npos; at = base_line_end(out, at))
             if (matches(pieces, i + 1, out, at, failed)) return true;
         size_t feed = end;
-        if (pieces[i].back() != '\n' && take(out, feed, "\n"))
+        if (pieces[i].text.back() != '\n' && take(out, feed, "\n"))
             for (size_t at = base_line_end(out, feed); at != std::string::npos; at = base_line_end(out, at))
                 if (matches(pieces, i + 1, out, at, failed)) return true;
     }
