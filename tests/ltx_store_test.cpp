@@ -180,12 +180,14 @@ TEST_F(LtxStore, SectionLookupsOfLongerNamesReadNoHeldNamePastItsEnd) {
     ltx_init_data(&db);
     std::vector<ltx_sect_t*> held;
     for (int i = 0; i < 1500; ++i) {
-        const std::string name = "x" + std::to_string(i);
+        std::string name(1, 'x');
+        name += std::to_string(i);
         held.push_back(ltx_create_sect_ex(name.data(), name.size()));
         ASSERT_EQ(ltx_insert_sect(&db, held.back()), 0);
     }
     for (int i = 0; i < 1500; ++i) {
-        const std::string sought = "x" + std::to_string(i) + std::string(200, 'y');
+        std::string sought(1, 'x');
+        sought.append(std::to_string(i)).append(200, 'y');
         EXPECT_EQ(ltx_find_sect_ex(&db, sought.data(), sought.size()), nullptr) << i;
         EXPECT_EQ(ltx_find_sect_ex(&db, sought.data(), sought.size() - 200), held[i]) << i;
     }
