@@ -1,31 +1,20 @@
 // Scratch folder, file and check helpers of the fuzz targets; see support.h.
 #include "support.h"
 
-#include <algorithm>
+#include "memory_files.h"
+#include "platform.h"
+
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <random>
 #include <unistd.h>
 
-namespace fs = std::filesystem;
+#ifndef AMMO_FILES_IN_MEMORY
+#error "the fuzz targets keep their files in memory: build them with the fuzz preset"
+#endif
 
 namespace {
 
 FILE* check_stream = stderr;
-
-// Where scratch folders go: a file system in memory where the system has one, so that
-// the files each input writes, links and renames cost no disk; else the temporary folder.
-fs::path scratch_parent() {
-    std::error_code ignored;
-    if (fs::is_directory("/dev/shm", ignored)) return "/dev/shm";
-    return fs::temp_directory_path();
-}
-
-void remove_scratch() {
-    std::error_code ignored;
-    fs::remove_all(fuzz_scratch_dir(), ignored);
-}
 
 } // namespace
 
@@ -43,31 +32,23 @@ void fuzz_check(bool ok, const char* what) {
 }
 
 const std::string& fuzz_scratch_dir() {
-    // Never destroyed: the exit handler that removes the folder runs after the
-    // destructors of statics made before it was registered.
-    static const std::string& dir = *new std::string([] {
-        std::random_device seed;
-        fs::path path;
-        do {
-            path = scratch_parent() / ("ammo_fuzz_" + std::to_string(seed()));
-        } while (!fs::create_directory(path));
-        std::atexit(remove_scratch);
-        return path.string() + "/";
-    }());
+    static const std::string dir = [] {
+        const std::string path = "/scratch";
+        fuzz_check(mem_make_folder(path.c_str()) == 0, "scratch folder made");
+        return path + "/";
+    }();
     return dir;
 }
 
-// Through stdio rather than streams: each stream made costs the undefined-behaviour
-// checker a look at its dynamic type, several system calls, in every run.
 void fuzz_write_file(const std::string& name, const std::string& bytes) {
-    FILE* out = std::fopen((fuzz_scratch_dir() + name).c_str(), "wb");
+    FILE* out = plat_fopen((fuzz_scratch_dir() + name).c_str(), "wb");
     fuzz_check(out != nullptr, "scratch file created");
     const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
     fuzz_check(std::fclose(out) == 0 && written, "scratch file written");
 }
 
 bool fuzz_read_file(const std::string& name, std::string& bytes) {
-    FILE* in = std::fopen((fuzz_scratch_dir() + name).c_str(), "rb");
+    FILE* in = plat_fopen((fuzz_scratch_dir() + name).c_str(), "rb");
     if (!in) return false;
     bytes.clear();
     char block[65536];
@@ -77,17 +58,9 @@ bool fuzz_read_file(const std::string& name, std::string& bytes) {
     return read;
 }
 
-std::vector<std::string> fuzz_list_files() {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(fuzz_scratch_dir()))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
+std::vector<std::string> fuzz_list_files() { return mem_folder_names(fuzz_scratch_dir().c_str()); }
 
 void fuzz_clear_scratch() {
-    // Entries are files: one unlink each, and remove_all only for anything else.
-    std::error_code not_a_file;
-    for (const auto& entry : fs::directory_iterator(fuzz_scratch_dir()))
-        if (!fs::remove(entry.path(), not_a_file)) fs::remove_all(entry.path());
+    for (const std::string& name : fuzz_list_files())
+        fuzz_check(plat_remove((fuzz_scratch_dir() + name).c_str()) == 0, "scratch entry removed");
 }

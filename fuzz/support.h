@@ -14,9 +14,9 @@
 // Prints "CHECK FAILED: <what>" and aborts when `ok` is false.
 void fuzz_check(bool ok, const char* what);
 
-// This process's scratch folder, with a trailing '/'; made on first use in memory
-// (/dev/shm) where the system has it, else under the system's temporary folder, and
-// removed with its contents at exit.
+// This process's scratch folder, with a trailing '/'; made on first use among the fuzz
+// build's files in memory (src/platform/memory_files.h), where the code under test finds
+// it, and gone with the process.
 const std::string& fuzz_scratch_dir();
 
 // Writes `bytes` exactly to the file `name` of the scratch folder.

@@ -171,16 +171,25 @@ TEST_F(LtxStore, SectionLookupsOfAGivenLengthMatchWholeNamesOnly) {
     }
 }
 
-TEST_F(LtxStore, SectionLookupsOfAGivenLengthReadNoByteBeyondAShorterName) {
-    // A full index compares a name sought with many held ones; one shorter than it must be
-    // told apart at its end, never read beyond it (the memory checkers see every byte).
+TEST_F(LtxStore, SectionLookupsOfLongerNamesReadNoHeldNamePastItsEnd) {
+    // Many short names in the index, and longer names sought that begin with the same
+    // byte: the probes meet held names whose slot marks match the sought name's, and a
+    // comparison must stop at the held name's end (AddressSanitizer reports a read past
+    // the block that holds it).
     ltx_data_t db;
     ltx_init_data(&db);
-    for (int i = 0; i < 800; ++i) ASSERT_EQ(ltx_insert_sect(&db, ltx_create_sect(("s" + std::to_string(i)).c_str())), 0);
-    for (int i = 0; i < 800; ++i) {
-        const std::string longer = "s" + std::to_string(i) + "_with_a_longer_name";
-        EXPECT_EQ(ltx_find_sect_ex(&db, longer.data(), longer.size()), nullptr) << longer;
-        EXPECT_NE(ltx_find_sect_ex(&db, longer.data(), longer.size() - 19), nullptr) << longer;
+    std::vector<ltx_sect_t*> held;
+    for (int i = 0; i < 1500; ++i) {
+        std::string name(1, 'x');
+        name += std::to_string(i);
+        held.push_back(ltx_create_sect_ex(name.data(), name.size()));
+        ASSERT_EQ(ltx_insert_sect(&db, held.back()), 0);
+    }
+    for (int i = 0; i < 1500; ++i) {
+        std::string sought(1, 'x');
+        sought.append(std::to_string(i)).append(200, 'y');
+        EXPECT_EQ(ltx_find_sect_ex(&db, sought.data(), sought.size()), nullptr) << i;
+        EXPECT_EQ(ltx_find_sect_ex(&db, sought.data(), sought.size() - 200), held[i]) << i;
     }
     ltx_complete_data(&db);
     ltx_clear_data(&db);

@@ -375,6 +375,17 @@ const tool_case_t CASES[] = {
                 "k_impulse = 6.0000 // three\nold_k_impulse   = 3.0000\n"},
       {"a.ltx.bak", "[ammo_x]\r\nk_hit = 2 ; two\r\nk_impulse = 3 // three"}}},
 
+    // The loader reads the last line as a line named "k_hit _x"; the rewriter, as the
+    // key's line with nothing after its "=".
+    {"a last key line that ends at its equals sign after a comment gains its value and a line end",
+     {{"a.ltx", "[ammo_x]\nk_hit = 2\nk_hit _x;c ="}},
+     {"a.ltx"},
+     0,
+     "Modifying a\nChanging [ammo_x]->k_hit from 2.0000 to 3.0000\n"
+     "Changed 1 value in 1 section of 1 file\n",
+     {{"a.ltx", "[ammo_x]\nk_hit = 2\nk_hit _x;c = 3.0000\nold_k_hit       = 2.0000\n"},
+      {"a.ltx.bak", "[ammo_x]\nk_hit = 2\nk_hit _x;c ="}}},
+
     // One read takes 999 bytes: the database sees "k_hit = 2" and blanks, then the rest.
     {"a key line longer than one read stays one line, its comment and CR LF kept",
      {{"a.ltx", "[ammo_x]\r\nk_hit = 2" + std::string(1190, ' ') + "; note\r\nk_dist = 1\r\n"

@@ -12,6 +12,10 @@
 #include <unordered_map>
 #include <vector>
 
+#ifdef AMMO_FILES_IN_MEMORY
+#include "memory_files.h"
+#endif
+
 #ifdef _WIN32
 #include "wide.h"
 
@@ -214,6 +218,15 @@ BOOL WINAPI note_interruption(DWORD event) {
     return TRUE;
 }
 
+#elif defined(AMMO_FILES_IN_MEMORY)
+
+bool identify(const char* path, plat_file_id_t* id) { return mem_identify(path, id); }
+
+void remove_if_made(const char* name, const plat_file_id_t& id) {
+    plat_file_id_t now;
+    if (identify(name, &now) && now.device == id.device && now.index == id.index) mem_remove(name);
+}
+
 #else
 
 plat_file_id_t id_of(const struct stat& st) {
@@ -259,16 +272,8 @@ void close_quietly(int fd) {
     errno = saved;
 }
 
-// fsync of `fd`. The fuzz build (AMMO_NO_SYNC) skips it: its files live in a scratch
-// folder in memory and die with the process, and a sync costs more than the rest of a run.
-int sync_fd(int fd) {
-#ifdef AMMO_NO_SYNC
-    (void)fd;
-    return 0;
-#else
-    return fsync(fd);
-#endif
-}
+// fsync of `fd`.
+int sync_fd(int fd) { return fsync(fd); }
 
 // Copies every byte from one open file to the other; 0, or -1 with errno set.
 int copy_bytes(int from, int to) {
@@ -301,6 +306,10 @@ int keep_owner(int fd, const struct stat& st) {
     return -1;
 }
 
+#endif
+
+#ifndef _WIN32
+
 void remove_unfinished();
 
 // The first interruption is noted; a second one, of any kind, removes what is not in
@@ -325,6 +334,7 @@ void note_interruption(int sig) {
 
 #endif
 
+#ifndef AMMO_FILES_IN_MEMORY
 // What a second interruption removes of one guarded file: its temporary file, and its
 // backup while the file is not yet replaced. Async-signal-safe.
 void remove_unfinished(guard_slot_t& slot) {
@@ -348,11 +358,16 @@ void remove_unfinished(guard_slot_t& slot) {
     if (backup_state == MAKING) remove_backup(backup);
     if (backup_state == MADE) remove_if_made(backup, slot.backup_id);
 }
+#endif
 
+// Files in memory die with the process, and may be halfway through a change when the
+// interruption comes: they are left alone.
 void remove_unfinished() {
+#ifndef AMMO_FILES_IN_MEMORY
     guard_slot_t* slots = guard_slots.load();
     const size_t count = guard_count.load();
     for (size_t i = 0; slots && i < count; ++i) remove_unfinished(slots[i]);
+#endif
 }
 
 // The random part of a temporary file's name written into `name`'s last characters (and
@@ -444,6 +459,8 @@ int make_backup(const char* path, const char* backup, plat_file_id_t* id) {
     DeleteFileW(plat_wide_path(backup).c_str());
     errno = saved;
     return -1;
+#elif defined(AMMO_FILES_IN_MEMORY)
+    return mem_link(path, backup) == 0 && identify(backup, id) ? 0 : -1;
 #else
     if (link(path, backup) != 0) return means_no_links(errno) ? plat_copy_new(path, backup, id) : -1;
     if (identify(backup, id)) return 0;
@@ -477,6 +494,8 @@ int plat_copy_new(const char* path, const char* backup, plat_file_id_t* id) {
     DeleteFileW(wide_backup.c_str());
     errno = errno_of(error);
     return -1;
+#elif defined(AMMO_FILES_IN_MEMORY)
+    return mem_copy_new(path, backup) == 0 && identify(backup, id) ? 0 : -1;
 #else
     const int from = open(path, O_RDONLY | O_CLOEXEC);
     if (from < 0) return -1;
@@ -523,7 +542,7 @@ void plat_remove_temp(const std::string& temp) {
     if (slot && slot->temp == temp) slot->temp_state.store(NONE);
 }
 
-#ifndef _WIN32
+#if !defined(_WIN32) && !defined(AMMO_FILES_IN_MEMORY)
 namespace {
 
 // The process's file-creation mask; reading it means setting it, so it is set back at once.
@@ -564,6 +583,22 @@ FILE* plat_create_temp(const char* path, std::string* temp) {
         }
         *temp = name;
         return out;
+    }
+    errno = EEXIST;
+    return nullptr;
+#elif defined(AMMO_FILES_IN_MEMORY)
+    for (int attempt = 0; attempt < TEMP_ATTEMPTS; ++attempt) {
+        write_suffix(name, slot);
+        if (slot) slot->temp_state.store(MADE);
+        FILE* out = mem_fopen(name.c_str(), "wx");
+        if (out) {
+            *temp = name;
+            return out;
+        }
+        const int saved = errno;
+        if (slot) slot->temp_state.store(NONE);
+        errno = saved;
+        if (errno != EEXIST) return nullptr;
     }
     errno = EEXIST;
     return nullptr;
@@ -620,8 +655,14 @@ size_t plat_sync_files(const std::vector<std::string>& paths) {
         }
     }
     return paths.size();
+#elif defined(AMMO_FILES_IN_MEMORY)
+    // Nothing to force anywhere; a file that is not there fails as its open would.
+    plat_file_id_t id;
+    for (size_t i = 0; i < paths.size(); ++i)
+        if (!identify(paths[i].c_str(), &id)) return i;
+    return paths.size();
 #else
-#if defined(SYNC_FILE_RANGE_WRITE) && !defined(AMMO_NO_SYNC)
+#if defined(SYNC_FILE_RANGE_WRITE)
     // Start the write-back of every file first, so that the syncs below wait for the
     // disk together instead of one after the other.
     for (const std::string& path : paths) {
@@ -694,6 +735,9 @@ int replace_file(const char* temp, const char* path, const char* backup) {
     if (moved) return 0;
     errno = error == ERROR_SHARING_VIOLATION ? EBUSY : errno_of(error);
     return -1;
+#elif defined(AMMO_FILES_IN_MEMORY)
+    (void)backup;
+    return mem_rename(temp, path);
 #else
     (void)backup;
     return std::rename(temp, path) == 0 ? 0 : -1;
@@ -706,6 +750,12 @@ int plat_sync_folder(const char* path) {
 #ifdef _WIN32
     (void)path;
     return 0;
+#elif defined(AMMO_FILES_IN_MEMORY)
+    // Nothing to force; a folder that is not there fails as its open would.
+    const std::string dir = plat_folder_of(path);
+    if (mem_is_folder(dir.empty() ? "." : dir.c_str())) return 0;
+    errno = ENOENT;
+    return -1;
 #else
     const std::string dir = plat_folder_of(path);
     const int fd = open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -9,6 +9,10 @@
 #include <cstring>
 #include <cwchar>
 
+#ifdef AMMO_FILES_IN_MEMORY
+#include "memory_files.h"
+#endif
+
 #ifdef _WIN32
 #include "wide.h"
 
@@ -43,6 +47,11 @@ bool has_wildcard(const char* text) { return std::strpbrk(text, "*?") != nullptr
 // order that equals it ignoring ASCII case, else `name` itself.
 std::string match_entry(const std::string& folder, const std::string& name) {
     if (plat_path_exists((folder + name).c_str())) return name;
+#ifdef AMMO_FILES_IN_MEMORY
+    for (const std::string& candidate : mem_folder_names(folder.empty() ? "." : folder.c_str()))
+        if (plat_strcmpi(candidate.c_str(), name.c_str()) == 0) return candidate; // sorted
+    return name;
+#else
     DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
     if (!dir) return name;
     std::string best;
@@ -55,6 +64,7 @@ std::string match_entry(const std::string& folder, const std::string& name) {
     }
     closedir(dir);
     return found ? best : name;
+#endif
 }
 
 // glob(3) reads '[', ']' and '\' as pattern syntax; escape them so only '*' and '?' act.
@@ -154,6 +164,8 @@ std::vector<std::string> plat_args(int argc, char** argv) {
 FILE* plat_fopen(const char* path, const char* mode) {
 #ifdef _WIN32
     return _wfopen(plat_wide_path(path).c_str(), plat_wide(mode).c_str());
+#elif defined(AMMO_FILES_IN_MEMORY)
+    return mem_fopen(path, mode);
 #else
     return std::fopen(path, mode);
 #endif
@@ -162,6 +174,9 @@ FILE* plat_fopen(const char* path, const char* mode) {
 bool plat_path_exists(const char* path) {
 #ifdef _WIN32
     return GetFileAttributesW(plat_wide_path(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+#elif defined(AMMO_FILES_IN_MEMORY)
+    plat_file_id_t id;
+    return mem_identify(path, &id);
 #else
     struct stat st;
     return lstat(path, &st) == 0;
@@ -182,6 +197,8 @@ unsigned long long plat_file_size(const char* path) {
 int plat_remove(const char* path) {
 #ifdef _WIN32
     return _wremove(plat_wide_path(path).c_str()) == 0 ? 0 : -1;
+#elif defined(AMMO_FILES_IN_MEMORY)
+    return mem_remove(path);
 #else
     return std::remove(path) == 0 ? 0 : -1;
 #endif
@@ -314,6 +331,12 @@ std::string plat_file_identity(const char* path) {
     std::free(full);
     for (char& c : id) c = c == '/' ? '\\' : ascii_lower(c);
     return id;
+#elif defined(AMMO_FILES_IN_MEMORY)
+    plat_file_id_t id;
+    if (!mem_identify(path, &id)) return path;
+    char text[48];
+    std::snprintf(text, sizeof text, "*%llx-%llx", id.device, id.index);
+    return text;
 #else
     struct stat st;
     if (stat(path, &st) != 0) return path;
@@ -349,6 +372,8 @@ std::string plat_link_target(const char* path) {
     if (final_path.rfind(L"\\\\?\\UNC\\", 0) == 0) final_path = L"\\\\" + final_path.substr(8);
     else if (final_path.rfind(L"\\\\?\\", 0) == 0) final_path = final_path.substr(4);
     return plat_utf8(final_path.c_str());
+#elif defined(AMMO_FILES_IN_MEMORY)
+    return path; // no symbolic links in memory
 #else
     std::string current = path;
     // As many links as the system follows in one path before it gives up (ELOOP).

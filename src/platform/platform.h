@@ -136,8 +136,9 @@ bool plat_text_ends_early(const char* path);
 // rename puts them in place once they are on the disk. Every step leaves either the old
 // file or the complete new one under the file's name.
 //
-// The fuzz build defines AMMO_NO_SYNC: there the syncs below force nothing to the disk
-// and succeed, for files in a scratch folder in memory that die with the process.
+// The fuzz build defines AMMO_FILES_IN_MEMORY: there every function of this module that
+// reaches files works on files in the process's memory (memory_files.h), where the syncs
+// below have nothing to force.
 
 // Which file a name stood for when this run made it (device and inode; on Windows the
 // volume and file index), so that a cleanup removes only what this run made.

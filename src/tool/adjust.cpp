@@ -255,7 +255,8 @@ std::string kept_tail(const chunk_t* chunk, int32_t index, size_t offset) {
     if (!cut && !comment_at(end)) return line_end_of(line);
     const size_t from = std::max(offset, static_cast<size_t>(end - line.text));
     std::string tail(line.text + from, line.len - from);
-    if (!cut && tail.back() != '\n') tail += '\n'; // a rewritten last line gains its line end
+    // A rewritten last line gains its line end, also one that ends at the value's place.
+    if (!cut && (tail.empty() || tail.back() != '\n')) tail += '\n';
     return tail;
 }
 
