@@ -34,7 +34,9 @@ TEST(ptr2_val4_key, finds_the_value_of_exactly_the_key) {
         {"", "k_hit", nullptr},
         {"k_hit;x = 1", "k_hit", " 1"},                       // name ends at the comment
         {"old_k_hit = 1", "k_hit", nullptr},
-        {"k_hit x = 1", "k_hit", " 1"},                       // white space after the key
+        {"k_hit x = 1", "k_hit", nullptr},                    // a name of two words
+        {"k_hit _x;c =", "k_hit", nullptr},                   // ... up to a comment
+        {"k_hit  \t = 1", "k_hit", " 1"},                     // white space after the key
         {"k_hit = a = b", "k_hit", " a = b"},                 // the first "="
     };
     for (const row_t& row : rows) {

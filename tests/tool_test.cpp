@@ -168,13 +168,16 @@ const tool_case_t CASES[] = {
                 "k_impulse = 2.0000\nold_k_impulse   = 1.0000\n"},
       {"a.ltx.bak", "[ammo_x]\nk_hit = 1\nk_hit_critical = 0\nk_impulse = 1\n"}}},
 
-    {"a key line that names no line of the section stops the later keys",
+    // The loader names the line "k_hit x": the section has no k_hit, and the other keys
+    // are scaled.
+    {"a line named by the key and another word is no key line",
      {{"a.ltx", "[ammo_x]\nk_hit x = 1\nk_impulse = 1\ninv_weight = 5\n"}},
      {"a.ltx"},
      0,
-     "Modifying a\nWARNING: k_hit not found in section [ammo_x]\n"
-     "Changed 0 values in 0 sections of 0 files\n",
-     {}},
+     "Modifying a\nChanging [ammo_x]->k_impulse from 1.0000 to 2.0000\n"
+     "Changed 1 value in 1 section of 1 file\n",
+     {{"a.ltx", "[ammo_x]\nk_hit x = 1\nk_impulse = 2.0000\nold_k_impulse   = 1.0000\ninv_weight = 5\n"},
+      {"a.ltx.bak", "[ammo_x]\nk_hit x = 1\nk_impulse = 1\ninv_weight = 5\n"}}},
 
     {"comments, lines without equals sign, headers and lines before them stay",
      {{"a.ltx", "k_hit = 1\n[ammo_x]\n; k_hit = 1\n  -- k_hit = 1\nk_hit\n"}},
@@ -375,16 +378,16 @@ const tool_case_t CASES[] = {
                 "k_impulse = 6.0000 // three\nold_k_impulse   = 3.0000\n"},
       {"a.ltx.bak", "[ammo_x]\r\nk_hit = 2 ; two\r\nk_impulse = 3 // three"}}},
 
-    // The loader reads the last line as a line named "k_hit _x"; the rewriter, as the
-    // key's line with nothing after its "=".
-    {"a last key line that ends at its equals sign after a comment gains its value and a line end",
-     {{"a.ltx", "[ammo_x]\nk_hit = 2\nk_hit _x;c ="}},
+    // The loader reads the later lines as lines named "k_hit x" and "k_hit _x": the value
+    // it holds for k_hit is the first line's, and that line is the one rewritten.
+    {"a later line whose name begins with the key and a blank is another line",
+     {{"a.ltx", "[ammo_x]\nk_hit = 2\nk_hit x = 7\nk_hit _x;c ="}},
      {"a.ltx"},
      0,
      "Modifying a\nChanging [ammo_x]->k_hit from 2.0000 to 3.0000\n"
      "Changed 1 value in 1 section of 1 file\n",
-     {{"a.ltx", "[ammo_x]\nk_hit = 2\nk_hit _x;c = 3.0000\nold_k_hit       = 2.0000\n"},
-      {"a.ltx.bak", "[ammo_x]\nk_hit = 2\nk_hit _x;c ="}}},
+     {{"a.ltx", "[ammo_x]\nk_hit = 3.0000\nold_k_hit       = 2.0000\nk_hit x = 7\nk_hit _x;c ="},
+      {"a.ltx.bak", "[ammo_x]\nk_hit = 2\nk_hit x = 7\nk_hit _x;c ="}}},
 
     // One read takes 999 bytes: the database sees "k_hit = 2" and blanks, then the rest.
     {"a key line longer than one read stays one line, its comment and CR LF kept",

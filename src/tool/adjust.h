@@ -68,8 +68,9 @@ void add_line_to_chunk(chunk_t* chunk, const char* line, size_t len);
 void destroy_chunk(chunk_t* chunk);
 
 // The position just after the first "=" of `line` when the line holds the value of
-// `key`: its name, after leading white space, is exactly `key` (followed by white space,
-// "=" or the end of the meaningful text). Null otherwise.
+// `key`: its name, after leading white space, is exactly `key`, followed by nothing but
+// white space up to its "=" or the end of the meaningful text, as the loader names it.
+// Null otherwise.
 //   ptr2_val4_key("  k_hit = 1.2", "k_hit") -> " 1.2"
 //   ptr2_val4_key("k_hit_critical = 0", "k_hit") -> null
 char* ptr2_val4_key(char* line, const char* key);
