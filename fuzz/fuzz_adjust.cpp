@@ -55,12 +55,20 @@ bool take_number(const std::string& text, size_t& pos) {
     return true;
 }
 
-// The key that the piece's name begins with (after white space), or null.
+// The key that the piece is the line of as the loader reads it, or null: after white
+// space, the key, then nothing but white space up to an "=" or the end of the meaningful
+// text ("k_hit x = 1" is a line named "k_hit x", which no rewrite may touch).
 const char* key_of(const char* piece) {
     const char* p = piece;
     while (ltx_is_space(*p)) ++p;
-    for (const key_slot_t& slot : key_table)
-        if (std::strncmp(p, slot.key, std::strlen(slot.key)) == 0) return slot.key;
+    const char* end = ltx_find_eol(piece);
+    for (const key_slot_t& slot : key_table) {
+        const size_t len = std::strlen(slot.key);
+        if (p >= end || std::strncmp(p, slot.key, len) != 0) continue;
+        const char* after = p + len;
+        while (after < end && ltx_is_space(*after)) ++after;
+        if (after == end || *after == '=') return slot.key;
+    }
     return nullptr;
 }
 
