@@ -7,13 +7,12 @@
 // changes, or the file does not load, nothing is written and the file is untouched.
 #include "adjust.h"
 #include "ltx.h"
+#include "claims.h"
 #include "support.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <set>
 #include <string>
@@ -217,78 +216,6 @@ void check_rewrite(const std::string& input) {
                "the new file is the input with key lines rewritten and old_ lines added");
     fuzz_check(fuzz_list_files() == std::vector<std::string>{"a.ltx", "a.ltx.bak", "ammo_adjust.ltx"},
                "the rewrite leaves the file and its backup, nothing else");
-}
-
-// What modify_file prints on standard output, caught in memory (the C library lets
-// stdout be pointed at another stream), and its status.
-std::string printed_by_rewrite(const char* path, ltx_data_t* data, int* status) {
-    char* bytes = nullptr;
-    size_t len = 0;
-    FILE* caught = open_memstream(&bytes, &len);
-    fuzz_check(caught != nullptr, "a stream in memory for the messages");
-    FILE* saved = stdout;
-    stdout = caught;
-    *status = modify_file(path, data);
-    std::fflush(caught);
-    stdout = saved;
-    std::fclose(caught);
-    std::string text(bytes, len);
-    std::free(bytes);
-    return text;
-}
-
-// The key of a "Changing [S]->K from X to Y" line, with S and Y; false for another line.
-bool read_claim(std::string_view line, std::string& sect, const char*& key, std::string& to) {
-    if (line.substr(0, 10) != "Changing [") return false;
-    const size_t to_at = line.rfind(" to ");
-    const size_t from_at = to_at == std::string_view::npos ? to_at : line.rfind(" from ", to_at);
-    fuzz_check(from_at != std::string_view::npos, "a change names its two values");
-    for (const key_slot_t& slot : key_table) {
-        const std::string named = std::string("]->") + slot.key;
-        if (from_at < named.size() + 10 || line.substr(from_at - named.size(), named.size()) != named) continue;
-        sect = std::string(line.substr(10, from_at - named.size() - 10));
-        key = slot.key;
-        to = std::string(line.substr(to_at + 4));
-        return true;
-    }
-    fuzz_check(false, "a change names one of the keys");
-    return false;
-}
-
-// Checks that the new file holds what the messages say was done: it loads, and for each
-// "Changing [S]->K from X to Y" section S's line K reads Y and S has a base line old_K of
-// its own. Files with a line longer than one read are left out: their rewritten lines
-// fall into reads at other places, which the loader may take for other lines.
-void check_claims(const std::string& input, const std::string& said, const std::string& dir) {
-    size_t longest = 0;
-    for (size_t at = 0; at < input.size();) {
-        const size_t feed = input.find('\n', at);
-        const size_t end = feed == std::string::npos ? input.size() : feed + 1;
-        longest = std::max(longest, end - at);
-        at = end;
-    }
-    if (longest >= LTX_LINE_BUFFER - 1) return;
-    ltx_data_t again;
-    ltx_init_data(&again);
-    fuzz_check(ltx_load_file(&again, (dir + "ammo_adjust.ltx").c_str()) == 0, "the configuration loads again");
-    fuzz_check(ltx_load_file(&again, (dir + "a.ltx").c_str()) == 0, "the new file loads");
-    ltx_complete_data(&again);
-    for (size_t at = 0; at < said.size();) {
-        const size_t feed = said.find('\n', at);
-        const size_t end = feed == std::string::npos ? said.size() : feed;
-        std::string sect, to;
-        const char* key = nullptr;
-        if (read_claim(std::string_view(said).substr(at, end - at), sect, key, to)) {
-            ltx_sect_t* changed = ltx_find_sect(&again, sect.c_str());
-            fuzz_check(changed != nullptr, "a changed section is in the new file");
-            const ltx_line_t* line = ltx_find_line(changed, key);
-            fuzz_check(line && line->value && to == line->value, "a change is what the new file holds");
-            const ltx_line_t* base = ltx_find_line(changed, (std::string("old_") + key).c_str());
-            fuzz_check(base && !base->inherited, "a changed key has a base line of its own");
-        }
-        at = end + 1;
-    }
-    ltx_clear_data(&again);
 }
 
 } // namespace
