@@ -3,10 +3,11 @@
 // a value changes, the backup holds the input byte for byte, and the new file is the
 // input with nothing but key lines rewritten and old_ lines added:
 //   "k_hit = 1.2 ; x\n"  ->  "k_hit = 1.8000 ; x\n" "old_k_hit       = 1.2000\n"
-// When no value changes, or the file does not load, nothing is written and the file is
-// untouched.
+// The new file loads, and holds each change that the messages report. When no value
+// changes, or the file does not load, nothing is written and the file is untouched.
 #include "adjust.h"
 #include "ltx.h"
+#include "claims.h"
 #include "support.h"
 
 #include <algorithm>
@@ -232,8 +233,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     fuzz_check(ltx_load_file(&data, (dir + "ammo_adjust.ltx").c_str()) == 0, "the configuration loads");
     if (ltx_load_file(&data, path.c_str()) == 0) {
         ltx_complete_data(&data);
-        fuzz_check(modify_file(path.c_str(), &data) == 0, "a file that loads is rewritten");
+        int status = 1;
+        const std::string said = printed_by_rewrite(path.c_str(), &data, &status);
+        fuzz_check(status == 0, "a file that loads is rewritten");
         check_rewrite(input);
+        check_claims(input, said, dir);
     } else {
         std::string after;
         fuzz_check(fuzz_read_file("a.ltx", after) && after == input,

@@ -193,6 +193,8 @@ TEST(LtxFindHeader, ReadsTheNameFromTheMeaningfulTextOfALine) {
         {"[;x]", nullptr},                     {"[\n", nullptr},
         {"[]", nullptr},                       {" x[a]", nullptr},
         {"; [a]", nullptr},                    {"", nullptr},
+        {"\r[a]\n", nullptr},                  {" \t\r [a]", nullptr}, // the CR ends the text
+        {"\v\f[a]", "a"},
     };
     for (const auto& [line, expected] : cases) {
         SCOPED_TRACE(line);

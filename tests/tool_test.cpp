@@ -168,6 +168,17 @@ const tool_case_t CASES[] = {
                 "k_impulse = 2.0000\nold_k_impulse   = 1.0000\n"},
       {"a.ltx.bak", "[ammo_x]\nk_hit = 1\nk_hit_critical = 0\nk_impulse = 1\n"}}},
 
+    // A CR before the "[" ends the line's text there: the loader reads a blank line and
+    // the section's next lines as [ammo_x]'s, and the rewrite reads them the same way.
+    {"a header after a CR is a blank line, and the lines below it stay the section's",
+     {{"a.ltx", "[ammo_x]\nk_hit = 1\n\r[ammo_y]\nk_hit = 2\n"}},
+     {"a.ltx"},
+     0,
+     "Modifying a\nChanging [ammo_x]->k_hit from 2.0000 to 3.0000\n"
+     "Changed 1 value in 1 section of 1 file\n",
+     {{"a.ltx", "[ammo_x]\nk_hit = 1\n\r[ammo_y]\nk_hit = 3.0000\nold_k_hit       = 2.0000\n"},
+      {"a.ltx.bak", "[ammo_x]\nk_hit = 1\n\r[ammo_y]\nk_hit = 2\n"}}},
+
     // The loader names the line "k_hit x": the section has no k_hit, and the other keys
     // are scaled.
     {"a line named by the key and another word is no key line",
