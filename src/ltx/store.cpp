@@ -164,15 +164,18 @@ uint64_t key_of(const ltx_sect_t* sect) {
 }
 uint64_t key_of(ltx_line_t* const* link) { return name_key((*link)->name, (*link)->name_len); }
 
-// An open-addressing table of entries by key, one word a slot: the entry's address, with
+// An open-addressing table of entries by key: one word a slot, the entry's address with
 // the top bits of its key in the low bits that the entry's alignment keeps clear (three
-// on 64-bit machines), so that a probe reads the entry itself for one in eight others,
-// and eight slots share a cache line. It doubles once 7/8 full, placing each entry by its
-// key again: a line's worked out from its name, a section's kept in its block. The full
-// table and the one-word slots keep the index of 200,000 sections at 2 MB.
+// on 64-bit machines), and beside the slots one byte a slot of other key bits, 0 in an
+// empty one. A probe reads the bytes, 64 to a cache line, and a slot and its entry only
+// where the byte matches: an entry it does not want for about one in a thousand others.
+// It doubles once 7/8 full, placing each entry by its key again: a line's worked out
+// from its name, a section's kept in its block. The full table and the small slots keep
+// the index of 200,000 sections at 2.3 MB.
 template <typename E> struct name_table_t {
     static constexpr uintptr_t TAG_MASK = alignof(std::remove_pointer_t<E>) - 1;
     uintptr_t* slots; // 0 in an empty slot
+    uint8_t* bytes;   // the key byte of each slot; 0 in an empty one
     size_t mask;      // slot count - 1; the slot count is a power of two
     size_t used;
 };
@@ -181,6 +184,10 @@ template <typename E> uintptr_t slot_tag(uint64_t key) {
     return static_cast<uintptr_t>(key >> 56) & name_table_t<E>::TAG_MASK;
 }
 
+// Seven bits of the key that the slot tag and the start of a probe do not use, with the
+// top bit set so that no entry has the byte of an empty slot.
+uint8_t key_byte(uint64_t key) { return static_cast<uint8_t>(0x80u | ((key >> 48) & 0x7Fu)); }
+
 // The entry of a slot; null for an empty one.
 template <typename E> E slot_entry(const uintptr_t* slot) {
     return reinterpret_cast<E>(*slot & ~name_table_t<E>::TAG_MASK);
@@ -188,8 +195,14 @@ template <typename E> E slot_entry(const uintptr_t* slot) {
 
 template <typename E> void table_init(name_table_t<E>& table, size_t slots) {
     table.slots = static_cast<uintptr_t*>(ltx_alloc(slots, sizeof *table.slots));
+    table.bytes = static_cast<uint8_t*>(ltx_alloc(slots, 1));
     table.mask = slots - 1;
     table.used = 0;
+}
+
+template <typename E> void table_free(name_table_t<E>& table) {
+    std::free(table.slots);
+    std::free(table.bytes);
 }
 
 // The slot holding the entry of that key for which `matches` holds, else the empty slot
@@ -197,9 +210,12 @@ template <typename E> void table_init(name_table_t<E>& table, size_t slots) {
 template <typename E, typename Match>
 uintptr_t* table_slot(const name_table_t<E>& table, uint64_t key, Match matches) {
     const uintptr_t tag = slot_tag<E>(key);
+    const uint8_t byte = key_byte(key);
     for (size_t i = key & table.mask;; i = (i + 1) & table.mask) {
+        const uint8_t held = table.bytes[i];
+        if (held == 0) return &table.slots[i];
+        if (held != byte) continue;
         uintptr_t* slot = &table.slots[i];
-        if (!*slot) return slot;
         if ((*slot & name_table_t<E>::TAG_MASK) == tag && matches(slot_entry<E>(slot))) return slot;
     }
 }
@@ -207,17 +223,19 @@ uintptr_t* table_slot(const name_table_t<E>& table, uint64_t key, Match matches)
 // Fills the empty slot that table_slot gave for `key`, doubling the table when 7/8 full.
 template <typename E> void table_fill(name_table_t<E>& table, uintptr_t* slot, uint64_t key, E entry) {
     *slot = reinterpret_cast<uintptr_t>(entry) | slot_tag<E>(key);
+    table.bytes[slot - table.slots] = key_byte(key);
     if (++table.used * 8 <= (table.mask + 1) * 7) return;
     name_table_t<E> grown;
     table_init(grown, (table.mask + 1) * 2);
     for (size_t i = 0; i <= table.mask; ++i) {
-        if (!table.slots[i]) continue;
+        if (!table.bytes[i]) continue;
         size_t at = key_of(slot_entry<E>(&table.slots[i])) & grown.mask;
-        while (grown.slots[at]) at = (at + 1) & grown.mask;
+        while (grown.bytes[at]) at = (at + 1) & grown.mask;
         grown.slots[at] = table.slots[i];
+        grown.bytes[at] = table.bytes[i];
     }
     grown.used = table.used;
-    std::free(table.slots);
+    table_free(table);
     table = grown;
 }
 
@@ -248,7 +266,7 @@ namespace {
 template <typename I> void destroy_index(I* index) {
     if (!index) return;
     if constexpr (std::is_same_v<I, ltx_sect_index_t>) std::free(index->in_order);
-    std::free(index->names.slots);
+    table_free(index->names);
     std::free(index);
 }
 
