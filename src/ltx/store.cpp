@@ -1,6 +1,7 @@
 // The LTX line and section store: hash tables of fixed size with their lookup indexes,
 // numbering, inheritance and release. See ltx.h for the contract of each function.
 #include "ltx.h"
+#include "prefetch.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -356,6 +357,16 @@ bool placed_by_order(const ltx_sect_t* sect, const ltx_line_t* line) {
            (!line->next || line->next->order > line->order);
 }
 
+// Starts loading the first line of each of the parent's chains and its ordered array
+// before the walk of a copy reads them: a parent is seldom still in the cache, and the
+// walk would wait for each of them in turn.
+void prefetch_lines(const ltx_sect_t* parent) {
+    for (const ltx_line_t* head : parent->line_buckets) plat_prefetch(head);
+    const size_t bytes = parent->line_count * sizeof(ltx_line_t*);
+    const auto* ordered = reinterpret_cast<const char*>(parent->ordered_lines);
+    for (size_t at = 0; at < bytes; at += 64) plat_prefetch(ordered + at);
+}
+
 // ltx_inherit_lines for a child without lines, from a completed parent. A name falls into
 // the same chain in both sections, so each chain is copied as it runs, and each copy
 // takes the order of its parent line: what attaching the parent's lines one by one in
@@ -377,6 +388,8 @@ bool inherit_into_empty(ltx_sect_t* child, const ltx_sect_t* parent) {
                 }
                 return false;
             }
+            // The child's own lines are checked against this name next: it starts to load.
+            plat_prefetch(p->name);
             ltx_line_t* line = ltx_create_inherited_line(p);
             line->order = p->order;
             line->sect = child;
@@ -584,6 +597,7 @@ void ltx_inherit_lines(ltx_sect_t* child, ltx_sect_t* parent) {
     *tail = child->parents ? alloc_record<ltx_parent_t>() : first_parent_of(child);
     (*tail)->sect = parent;
 
+    prefetch_lines(parent);
     if (child->line_count == 0 && !child->ordered_lines && inherit_into_empty(child, parent)) return;
     // A name is in the same chain in both sections: the chain of each parent line, read
     // off the parent's chains by its place in `ordered_lines`, spares hashing its name
