@@ -1,6 +1,8 @@
 // Unit tests of the adjuster's pieces with logic of their own: key lines, numbers,
-// the configuration path and the file name shown in messages.
+// the configuration path, the file name shown in messages, and the section that the
+// render takes for each header.
 #include "adjust.h"
+#include "temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +10,7 @@
 #include <cstdio>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -147,3 +150,74 @@ TEST(format_number, rounds_every_half_and_its_neighbours_as_printf_does) {
             ADD_FAILURE() << "%a: " << value << " gives " << format_number(value) << ", printf " << expected;
     }
 }
+
+namespace {
+
+// The render takes for a header the section inserted after the one it found last when
+// that has the header's name, and else looks the name up: each layout must print what
+// the lookup alone prints (the database without `ordered_sects`). Each section holds its
+// own k_hit, so that a wrong section shows in the values reported.
+struct render_case_t {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> files; // name, bytes
+    std::vector<std::string> loaded;                        // after the configuration
+    std::vector<std::string> rendered;
+};
+
+std::string preview(const std::vector<std::string>& paths, ltx_data_t* data) {
+    testing::internal::CaptureStdout();
+    preview_files(paths, data);
+    return testing::internal::GetCapturedStdout();
+}
+
+TEST(render, takes_for_each_header_the_section_that_a_lookup_of_its_name_gives) {
+    const std::string long_line(LTX_LINE_BUFFER - 1, 'x');
+    const std::vector<render_case_t> cases = {
+        {"an include between two sections",
+         {{"a.ltx", "[s1]\nk_hit = 1\n#include \"b.ltx\"\n[s2]\nk_hit = 2\n[s3]:s1\nk_hit = 3\n"},
+          {"b.ltx", "[b1]\nk_hit = 5\n"}},
+         {"a.ltx"},
+         {"a.ltx"}},
+        {"files rendered in another order than loaded",
+         {{"x.ltx", "[x1]\nk_hit = 1\n[x2]\nk_hit = 2\n"}, {"y.ltx", "[y1]\nk_hit = 3\n[y2]\nk_hit = 4\n"}},
+         {"x.ltx", "y.ltx"},
+         {"y.ltx", "x.ltx"}},
+        {"a file not loaded: headers out of order, repeated, unknown, prefixes of the next",
+         {{"x.ltx", "[a]\nk_hit = 1\n[ab]\nk_hit = 2\n[b]\nk_hit = 3\n"},
+          {"z.ltx", "[b]\nk_hit = 3\n[a]\nk_hit = 1\n[a]\nk_hit = 1\n[abc]\nk_hit = 1\n[ab]\nk_hit = 2\n"}},
+         {"x.ltx"},
+         {"z.ltx", "x.ltx"}},
+        {"a header in the second piece of a long line",
+         {{"x.ltx", "[s1]\nk_hit = 1\n" + long_line + "[hid]\nk_hit = 4\n[s2]\nk_hit = 2\n"}},
+         {"x.ltx"},
+         {"x.ltx"}},
+        {"a file with a byte order mark",
+         {{"x.ltx", "\xEF\xBB\xBF[s1]\nk_hit = 1\n[s2]\nk_hit = 2\n"}},
+         {"x.ltx"},
+         {"x.ltx"}},
+    };
+    for (const render_case_t& c : cases) {
+        SCOPED_TRACE(c.what);
+        temp_dir_t dir;
+        write_file(dir.file("cfg.ltx"), "[setting_multipliers]\nk_hit = 2\n");
+        for (const auto& [name, bytes] : c.files) write_file(dir.file(name), bytes);
+        ltx_data_t data;
+        ltx_init_data(&data);
+        data.messages = stderr;
+        EXPECT_EQ(ltx_load_file(&data, dir.file("cfg.ltx").c_str()), 0);
+        for (const std::string& name : c.loaded) EXPECT_EQ(ltx_load_file(&data, dir.file(name).c_str()), 0);
+        ltx_complete_data(&data);
+        std::vector<std::string> paths;
+        for (const std::string& name : c.rendered) paths.push_back(dir.file(name));
+        const std::string in_order = preview(paths, &data);
+        ltx_sect_t** ordered = data.ordered_sects;
+        data.ordered_sects = nullptr;
+        const std::string looked_up = preview(paths, &data);
+        data.ordered_sects = ordered;
+        ltx_clear_data(&data);
+        EXPECT_NE(in_order.find("Changing"), std::string::npos);
+        EXPECT_EQ(in_order, looked_up);
+    }
+}
+
+} // namespace

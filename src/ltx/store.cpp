@@ -1,6 +1,7 @@
 // The LTX line and section store: hash tables of fixed size with their lookup indexes,
 // numbering, inheritance and release. See ltx.h for the contract of each function.
 #include "ltx.h"
+#include "prefetch.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -164,15 +165,18 @@ uint64_t key_of(const ltx_sect_t* sect) {
 }
 uint64_t key_of(ltx_line_t* const* link) { return name_key((*link)->name, (*link)->name_len); }
 
-// An open-addressing table of entries by key, one word a slot: the entry's address, with
+// An open-addressing table of entries by key: one word a slot, the entry's address with
 // the top bits of its key in the low bits that the entry's alignment keeps clear (three
-// on 64-bit machines), so that a probe reads the entry itself for one in eight others,
-// and eight slots share a cache line. It doubles once 7/8 full, placing each entry by its
-// key again: a line's worked out from its name, a section's kept in its block. The full
-// table and the one-word slots keep the index of 200,000 sections at 2 MB.
+// on 64-bit machines), and beside the slots one byte a slot of other key bits, 0 in an
+// empty one. A probe reads the bytes, 64 to a cache line, and a slot and its entry only
+// where the byte matches: an entry it does not want for about one in a thousand others.
+// It doubles once 7/8 full, placing each entry by its key again: a line's worked out
+// from its name, a section's kept in its block. The full table and the small slots keep
+// the index of 200,000 sections at 2.3 MB.
 template <typename E> struct name_table_t {
     static constexpr uintptr_t TAG_MASK = alignof(std::remove_pointer_t<E>) - 1;
     uintptr_t* slots; // 0 in an empty slot
+    uint8_t* bytes;   // the key byte of each slot; 0 in an empty one
     size_t mask;      // slot count - 1; the slot count is a power of two
     size_t used;
 };
@@ -181,6 +185,10 @@ template <typename E> uintptr_t slot_tag(uint64_t key) {
     return static_cast<uintptr_t>(key >> 56) & name_table_t<E>::TAG_MASK;
 }
 
+// Seven bits of the key that the slot tag and the start of a probe do not use, with the
+// top bit set so that no entry has the byte of an empty slot.
+uint8_t key_byte(uint64_t key) { return static_cast<uint8_t>(0x80u | ((key >> 48) & 0x7Fu)); }
+
 // The entry of a slot; null for an empty one.
 template <typename E> E slot_entry(const uintptr_t* slot) {
     return reinterpret_cast<E>(*slot & ~name_table_t<E>::TAG_MASK);
@@ -188,8 +196,14 @@ template <typename E> E slot_entry(const uintptr_t* slot) {
 
 template <typename E> void table_init(name_table_t<E>& table, size_t slots) {
     table.slots = static_cast<uintptr_t*>(ltx_alloc(slots, sizeof *table.slots));
+    table.bytes = static_cast<uint8_t*>(ltx_alloc(slots, 1));
     table.mask = slots - 1;
     table.used = 0;
+}
+
+template <typename E> void table_free(name_table_t<E>& table) {
+    std::free(table.slots);
+    std::free(table.bytes);
 }
 
 // The slot holding the entry of that key for which `matches` holds, else the empty slot
@@ -197,9 +211,12 @@ template <typename E> void table_init(name_table_t<E>& table, size_t slots) {
 template <typename E, typename Match>
 uintptr_t* table_slot(const name_table_t<E>& table, uint64_t key, Match matches) {
     const uintptr_t tag = slot_tag<E>(key);
+    const uint8_t byte = key_byte(key);
     for (size_t i = key & table.mask;; i = (i + 1) & table.mask) {
+        const uint8_t held = table.bytes[i];
+        if (held == 0) return &table.slots[i];
+        if (held != byte) continue;
         uintptr_t* slot = &table.slots[i];
-        if (!*slot) return slot;
         if ((*slot & name_table_t<E>::TAG_MASK) == tag && matches(slot_entry<E>(slot))) return slot;
     }
 }
@@ -207,17 +224,19 @@ uintptr_t* table_slot(const name_table_t<E>& table, uint64_t key, Match matches)
 // Fills the empty slot that table_slot gave for `key`, doubling the table when 7/8 full.
 template <typename E> void table_fill(name_table_t<E>& table, uintptr_t* slot, uint64_t key, E entry) {
     *slot = reinterpret_cast<uintptr_t>(entry) | slot_tag<E>(key);
+    table.bytes[slot - table.slots] = key_byte(key);
     if (++table.used * 8 <= (table.mask + 1) * 7) return;
     name_table_t<E> grown;
     table_init(grown, (table.mask + 1) * 2);
     for (size_t i = 0; i <= table.mask; ++i) {
-        if (!table.slots[i]) continue;
+        if (!table.bytes[i]) continue;
         size_t at = key_of(slot_entry<E>(&table.slots[i])) & grown.mask;
-        while (grown.slots[at]) at = (at + 1) & grown.mask;
+        while (grown.bytes[at]) at = (at + 1) & grown.mask;
         grown.slots[at] = table.slots[i];
+        grown.bytes[at] = table.bytes[i];
     }
     grown.used = table.used;
-    std::free(table.slots);
+    table_free(table);
     table = grown;
 }
 
@@ -248,7 +267,7 @@ namespace {
 template <typename I> void destroy_index(I* index) {
     if (!index) return;
     if constexpr (std::is_same_v<I, ltx_sect_index_t>) std::free(index->in_order);
-    std::free(index->names.slots);
+    table_free(index->names);
     std::free(index);
 }
 
@@ -339,6 +358,16 @@ bool placed_by_order(const ltx_sect_t* sect, const ltx_line_t* line) {
            (!line->next || line->next->order > line->order);
 }
 
+// Starts loading the first line of each of the parent's chains and its ordered array
+// before the walk of a copy reads them: a parent is seldom still in the cache, and the
+// walk would wait for each of them in turn.
+void prefetch_lines(const ltx_sect_t* parent) {
+    for (const ltx_line_t* head : parent->line_buckets) plat_prefetch(head);
+    const size_t bytes = parent->line_count * sizeof(ltx_line_t*);
+    const auto* ordered = reinterpret_cast<const char*>(parent->ordered_lines);
+    for (size_t at = 0; at < bytes; at += 64) plat_prefetch(ordered + at);
+}
+
 // ltx_inherit_lines for a child without lines, from a completed parent. A name falls into
 // the same chain in both sections, so each chain is copied as it runs, and each copy
 // takes the order of its parent line: what attaching the parent's lines one by one in
@@ -360,6 +389,8 @@ bool inherit_into_empty(ltx_sect_t* child, const ltx_sect_t* parent) {
                 }
                 return false;
             }
+            // The child's own lines are checked against this name next: it starts to load.
+            plat_prefetch(p->name);
             ltx_line_t* line = ltx_create_inherited_line(p);
             line->order = p->order;
             line->sect = child;
@@ -567,6 +598,7 @@ void ltx_inherit_lines(ltx_sect_t* child, ltx_sect_t* parent) {
     *tail = child->parents ? alloc_record<ltx_parent_t>() : first_parent_of(child);
     (*tail)->sect = parent;
 
+    prefetch_lines(parent);
     if (child->line_count == 0 && !child->ordered_lines && inherit_into_empty(child, parent)) return;
     // A name is in the same chain in both sections: the chain of each parent line, read
     // off the parent's chains by its place in `ordered_lines`, spares hashing its name

@@ -367,8 +367,8 @@ bool stopped() {
 }
 
 // Scales a chunk's lines in place, reporting each change; process_chunk without the
-// writing.
-void scale_chunk(chunk_t* chunk, ltx_data_t* data);
+// writing. `sect` is the inserted section of the chunk's name, or null when there is none.
+void scale_chunk(chunk_t* chunk, ltx_sect_t* sect, ltx_data_t* data);
 
 // Appends the chunk's lines to `bytes`.
 void append_lines(const chunk_t* chunk, std::string& bytes) {
@@ -382,6 +382,10 @@ struct rewrite_t {
     ltx_data_t* data;
     std::string* bytes; // the new bytes; null when they are not wanted (a dry run)
     chunk_t* chunk = nullptr;
+    ltx_sect_t* sect = nullptr; // the inserted section of the chunk's name, or null
+    // Where in `ordered_sects` the section after the last one found is: the file's next
+    // header most often names it, as the loader inserted the file's sections in order.
+    uint32_t next_sect = 0;
     bool interrupted = false;
 };
 
@@ -390,7 +394,7 @@ enum class outcome_t { done, failed, interrupted };
 
 // Scales the chunk and appends its lines to the new bytes.
 void finish_chunk(rewrite_t& rw) {
-    scale_chunk(rw.chunk, rw.data);
+    scale_chunk(rw.chunk, rw.sect, rw.data);
     if (rw.bytes) append_lines(rw.chunk, *rw.bytes);
 }
 
@@ -410,10 +414,28 @@ void free_blocks(char* block) {
     }
 }
 
+// The inserted section named by the `len` bytes at `name`, or null: the one after the last
+// section found when it has that name, which spares looking it up, else the one that the
+// lookup finds. Either is the one section of that name.
+ltx_sect_t* section_of_header(rewrite_t& rw, const char* name, size_t len) {
+    const ltx_data_t* data = rw.data;
+    if (data->ordered_sects && rw.next_sect < data->sect_count) {
+        ltx_sect_t* next = data->ordered_sects[rw.next_sect];
+        if (std::strncmp(next->name, name, len) == 0 && next->name[len] == '\0') {
+            ++rw.next_sect;
+            return next;
+        }
+    }
+    ltx_sect_t* sect = ltx_find_sect_ex(rw.data, name, len);
+    if (sect && data->ordered_sects) rw.next_sect = sect->sequence;
+    return sect;
+}
+
 // Makes the file's chunk hold the section named by the `len` bytes at `name` and no lines
 // yet. One chunk serves every section of a file: its line array and newest storage block
 // stay, so that a section costs no allocation but its name.
 void start_chunk(rewrite_t& rw, const char* name, size_t len) {
+    rw.sect = section_of_header(rw, name, len);
     chunk_t* chunk = rw.chunk;
     if (!chunk) {
         rw.chunk = create_chunk(std::string(name, len).c_str());
@@ -732,11 +754,10 @@ char* ptr2_val4_key(char* line, const char* key) {
 
 namespace {
 
-void scale_chunk(chunk_t* chunk, ltx_data_t* data) {
+void scale_chunk(chunk_t* chunk, ltx_sect_t* sect, ltx_data_t* data) {
     const scope_t& chosen = scope_of(data);
     static std::vector<key_slot_t> slots; // kept from chunk to chunk, so that it seldom grows
     slots = scope_slots;
-    ltx_sect_t* sect = ltx_find_sect(data, chunk->sect_name);
     const char* cls = nullptr;
     const scaling_t scaling = sect && scope_takes_name(chosen, sect->name)
                                   ? scaling_of(sect, chosen, &cls)
@@ -769,7 +790,7 @@ void scale_chunk(chunk_t* chunk, ltx_data_t* data) {
 } // namespace
 
 void process_chunk(chunk_t* chunk, ltx_data_t* data, FILE* out) {
-    scale_chunk(chunk, data);
+    scale_chunk(chunk, ltx_find_sect(data, chunk->sect_name), data);
     write_lines(chunk, out);
 }
 
