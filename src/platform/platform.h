@@ -113,7 +113,7 @@ void plat_hack_off();
 unsigned long long plat_file_size(const char* path);
 
 // Sets the heap up for what a database is still to load: call before each file with the
-// bytes of it and of the files after it. Where the optimized build's allocator is linked,
+// bytes of the files after it. Where the optimized build's allocator is linked,
 // the memory it maps while much is left comes in pages of 2 MB where the system gives
 // them, so that one page fault makes room for what 512 of 4 KB pages did (a large
 // database of small records otherwise spends a fifth of its loading time in the kernel's

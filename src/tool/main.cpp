@@ -72,8 +72,8 @@ bool load_all(ltx_data_t* data, const std::string& config, const std::vector<std
     unsigned long long left = 0;
     for (size_t i = 0; i < files.size(); ++i) left += sizes[i] = loaded[i] ? 0 : plat_file_size(files[i].c_str());
     for (size_t i = 0; i < files.size(); ++i) {
-        plat_heap_loading(left);
         left -= sizes[i];
+        plat_heap_loading(left);
         if (!loaded[i] && !load(data, files[i])) return false;
     }
     return true;
