@@ -701,6 +701,23 @@ bool write_list(const std::string& dir, const corpus_t& corpus) {
     return static_cast<bool>(out);
 }
 
+// Bulk files of `write`'s kind until the tree holds `size` bytes, each of `unit` << lo to
+// hi bytes times 1.00 to 1.99 (the last one cut to fit), then the list of named files.
+template <typename Write>
+bool write_bulk_files(gen_t& g, const std::string& dir, uint64_t size, uint64_t unit, int lo,
+                      int hi, Write write, corpus_t* corpus) {
+    for (uint64_t n = 0; n == 0 || corpus->total_bytes < size; ++n) {
+        uint64_t file_size = (unit << g.rng.range(lo, hi)) *
+                             static_cast<uint64_t>(g.rng.range(100, 199)) / 100;
+        if (corpus->total_bytes + file_size > size)
+            file_size = size - std::min(size, corpus->total_bytes);
+        if (!write(g, dir, n, file_size, corpus))
+            return false;
+    }
+    corpus->sect_count += g.sect_count;
+    return write_list(dir, *corpus);
+}
+
 // ---------------------------------------------------------------------------------
 // The wide tree
 
@@ -939,16 +956,7 @@ bool write_wide(const std::string& dir, uint64_t size, corpus_t* corpus) {
             return false;
     if (!write_wide_root(g, dir, corpus))
         return false;
-    for (uint64_t n = 0; n == 0 || corpus->total_bytes < size; ++n) {
-        uint64_t file_size = (uint64_t{1} << 20 << g.rng.range(1, 2)) *
-                             static_cast<uint64_t>(g.rng.range(100, 199)) / 100;
-        if (corpus->total_bytes + file_size > size)
-            file_size = size - std::min(size, corpus->total_bytes);
-        if (!write_wide_bulk(g, dir, n, file_size, corpus))
-            return false;
-    }
-    corpus->sect_count += g.sect_count;
-    return write_list(dir, *corpus);
+    return write_bulk_files(g, dir, size, uint64_t{1} << 20, 1, 2, write_wide_bulk, corpus);
 }
 
 } // namespace
@@ -966,14 +974,5 @@ bool corpus_write(const std::string& dir, uint64_t size, corpus_shape_t shape, c
             return false;
     if (!write_root(g, dir, corpus))
         return false;
-    for (uint64_t n = 0; n == 0 || corpus->total_bytes < size; ++n) {
-        uint64_t file_size = (uint64_t{8} << 10 << g.rng.range(0, 5)) *
-                             static_cast<uint64_t>(g.rng.range(100, 199)) / 100;
-        if (corpus->total_bytes + file_size > size)
-            file_size = size - std::min(size, corpus->total_bytes);
-        if (!write_bulk(g, dir, n, file_size, corpus))
-            return false;
-    }
-    corpus->sect_count += g.sect_count;
-    return write_list(dir, *corpus);
+    return write_bulk_files(g, dir, size, uint64_t{8} << 10, 0, 5, write_bulk, corpus);
 }
