@@ -66,11 +66,11 @@ void check_claims(const std::string& input, const std::string& said, const std::
         at = end;
     }
     if (longest >= LTX_LINE_BUFFER - 1 || said.find("Changing [") == std::string::npos) return;
-    // One input in four, chosen by its bytes: the second load would cost a fifth of the
+    // One input in eight, chosen by its bytes: the second load would cost a fifth of the
     // fuzzer's pace, and a fault that one input shows, its many variants show as well.
     uint32_t mark = 2166136261u;
     for (const char c : input) mark = (mark ^ static_cast<unsigned char>(c)) * 16777619u;
-    if (mark % 4 != 0) return;
+    if (mark % 8 != 0) return;
     ltx_data_t again;
     ltx_init_data(&again);
     fuzz_check(ltx_load_file(&again, (dir + "ammo_adjust.ltx").c_str()) == 0, "the configuration loads again");

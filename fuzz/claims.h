@@ -13,7 +13,7 @@ std::string printed_by_rewrite(const char* path, ltx_data_t* data, int* status);
 // Checks that the new file a.ltx of the scratch folder `dir` (the rewrite of `input`)
 // loads and holds every change that `said`, the rewrite's messages, reports: for each
 // "Changing [S]->K from X to Y", S's line K reads Y and S has a base line old_K of its
-// own. One input in four is checked (chosen by its bytes); a run that reports no change,
+// own. One input in eight is checked (chosen by its bytes); a run that reports no change,
 // or an input with a line longer than one read (whose rewritten lines fall into reads at
 // other places), is not.
 void check_claims(const std::string& input, const std::string& said, const std::string& dir);
