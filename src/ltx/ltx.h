@@ -246,9 +246,9 @@ int ltx_is_space(char c);
 
 // Whether the line `text` opens a section, by the one rule that the loader and the
 // rewriter share: its meaningful text (which a CR among the leading blanks ends), after
-// leading white space, is "[" and at least one byte other than a first "]". The name is the bytes after "[" up to the first "]"
-// or the end of the meaningful text; 1 with *name pointing into `text` and its length in
-// *name_len, else 0 (both untouched).
+// leading white space, is "[" and at least one byte other than a first "]". The name is
+// the bytes after "[" up to the first "]" or the end of the meaningful text; 1 with *name
+// pointing into `text` and its length in *name_len, else 0 (both untouched).
 //   "[ammo_x]:base ; note" -> "ammo_x";  "[ammo_x ; no bracket" -> "ammo_x";  "[;x]" -> 0
 int ltx_find_header(const char* text, const char** name, size_t* name_len);
 
