@@ -508,6 +508,19 @@ const parent_t* pick_from(gen_t& g, const std::vector<parent_t>& pool, int max_d
     return nullptr;
 }
 
+// Now and then one or two mixins before or after the parents: with 5% chance for a
+// section without parents, `percent` for one with them.
+void add_mixins(gen_t& g, std::vector<const parent_t*>& parents, int percent) {
+    rng_t& r = g.rng;
+    if (!r.chance(parents.empty() ? 5 : percent))
+        return;
+    std::vector<const parent_t*> mixins;
+    for (int n = r.range(1, 2); n > 0; --n)
+        if (const parent_t* mixin = pick_from(g, g.bases[MIXIN], 0))
+            mixins.push_back(mixin);
+    parents.insert(r.chance(30) ? parents.begin() : parents.end(), mixins.begin(), mixins.end());
+}
+
 // The parents of a bulk section: none, a base or an earlier section of the file of the
 // same kind, and now and then more of them in a list. Chains stay at most 5 deep.
 std::vector<const parent_t*> bulk_parents(gen_t& g, kind_t kind) {
@@ -528,14 +541,7 @@ std::vector<const parent_t*> bulk_parents(gen_t& g, kind_t kind) {
             if (const parent_t* second = pick_from(g, g.bases[kind], 4))
                 parents.push_back(second);
     }
-    if (r.chance(parents.empty() ? 5 : 12)) {
-        std::vector<const parent_t*> mixins;
-        for (int n = r.range(1, 2); n > 0; --n)
-            if (const parent_t* mixin = pick_from(g, g.bases[MIXIN], 0))
-                mixins.push_back(mixin);
-        parents.insert(r.chance(30) ? parents.begin() : parents.end(), mixins.begin(),
-                       mixins.end());
-    }
+    add_mixins(g, parents, 12);
     return parents;
 }
 
@@ -774,14 +780,7 @@ std::vector<const parent_t*> wide_parents(gen_t& g, kind_t kind) {
                     parents.push_back(more);
             }
         }
-    if (r.chance(parents.empty() ? 5 : 15)) {
-        std::vector<const parent_t*> mixins;
-        for (int n = r.range(1, 2); n > 0; --n)
-            if (const parent_t* mixin = pick_from(g, g.bases[MIXIN], 0))
-                mixins.push_back(mixin);
-        parents.insert(r.chance(30) ? parents.begin() : parents.end(), mixins.begin(),
-                       mixins.end());
-    }
+    add_mixins(g, parents, 15);
     return parents;
 }
 

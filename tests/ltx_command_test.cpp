@@ -1,6 +1,7 @@
 // End-to-end tests of the ltx command: the built program on real files in a scratch
 // folder, checking its exit status and every byte it prints on both streams.
 #include "args.h"
+#include "ltx_cases.h"
 #include "text_mode.h"
 #include "tool_harness.h"
 
@@ -12,8 +13,6 @@
 #include <vector>
 
 namespace {
-
-using files_t = std::map<std::string, std::string>;
 
 // Three levels (root, mid, leaf) and two parents that both give c and x: the later
 // parent's value wins, and its source is followed through its own inheritance.
@@ -73,15 +72,6 @@ const std::string LEAF2_SHOWN = "[leaf2]:other,mid\n"
 
 const std::string USAGE = LTX_USAGE;
 const std::string NO_FILE = "No such file or directory\n";
-
-struct ltx_case_t {
-    const char* name;
-    files_t files;
-    std::vector<std::string> args;
-    int status;
-    std::string out;
-    std::string err = "";
-};
 
 const ltx_case_t CASES[] = {
     {"show names the section whose own line holds each inherited value",
@@ -599,27 +589,6 @@ ltx_case_t many_sections_case() {
 }
 
 const ltx_case_t ORDER_CASES[] = {many_sections_case()};
-
-void PrintTo(const ltx_case_t& c, std::ostream* os) {
-    *os << c.name;
-}
-
-class ltx_cases : public testing::TestWithParam<ltx_case_t> {};
-
-TEST_P(ltx_cases, prints_exactly_the_answer_and_its_status) {
-    const ltx_case_t& c = GetParam();
-    scratch_t scratch;
-    for (const auto& [name, bytes] : c.files)
-        scratch.write(name, bytes);
-    const tool_run_t run = run_program(scratch, AMMO_LTX_PATH, c.args, {}, "ltx");
-    EXPECT_EQ(run.status, c.status);
-    EXPECT_EQ(run.out, as_written(c.out));
-    EXPECT_EQ(run.err, as_written(c.err));
-}
-
-std::string case_name(const testing::TestParamInfo<ltx_case_t>& info) {
-    return test_name_of(info.param.name);
-}
 
 INSTANTIATE_TEST_SUITE_P(e2e, ltx_cases, testing::ValuesIn(CASES), case_name);
 INSTANTIATE_TEST_SUITE_P(where, ltx_cases, testing::ValuesIn(WHERE_CASES), case_name);

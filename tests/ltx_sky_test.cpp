@@ -2,6 +2,7 @@
 // folder, its rows checked against colours worked out by hand from the palette's tables,
 // its exit status and every byte it prints and writes.
 #include "args.h"
+#include "ltx_cases.h"
 #include "text_mode.h"
 #include "tool_harness.h"
 
@@ -16,8 +17,6 @@
 #include <vector>
 
 namespace {
-
-using files_t = std::map<std::string, std::string>;
 
 const std::string USAGE = LTX_USAGE;
 
@@ -104,14 +103,6 @@ TEST(sky_rows, match_the_palette_for_each_section_in_load_order) {
     EXPECT_EQ(run.out, as_written(expected));
 }
 
-struct sky_case_t {
-    const char* name;
-    files_t files;
-    std::vector<std::string> args;
-    int status;
-    std::string out;
-    std::string err = "";
-};
 
 // A cycle whose lines name weather sections, one twice, and things that are none.
 const files_t CYCLE = {{"w.ltx", "[cycle]\n"
@@ -135,7 +126,7 @@ const files_t CYCLE = {{"w.ltx", "[cycle]\n"
 const std::string W1 = " w1 sky\\sky_black #000000 #000000 - -\n";
 const std::string W2 = " w2 sky\\sky_dawn_cube - - sky\\sky_oblaka_cs_darker #FF404040\n";
 
-const sky_case_t CASES[] = {
+const ltx_case_t CASES[] = {
     {"a cycle gives a row for each line that names a weather section in its line order",
      CYCLE,
      {"sky", "--cycle", "cycle", "w.ltx"},
@@ -252,27 +243,7 @@ const sky_case_t CASES[] = {
      "ERROR: option '--match' needs a value\n" + USAGE},
 };
 
-void PrintTo(const sky_case_t& c, std::ostream* os) {
-    *os << c.name;
-}
-
-class sky_cases : public testing::TestWithParam<sky_case_t> {};
-
-TEST_P(sky_cases, print_exactly_the_answer_and_its_status) {
-    const sky_case_t& c = GetParam();
-    scratch_t scratch;
-    for (const auto& [name, bytes] : c.files)
-        scratch.write(name, bytes);
-    const tool_run_t run = run_program(scratch, AMMO_LTX_PATH, c.args, {}, "ltx");
-    EXPECT_EQ(run.status, c.status);
-    EXPECT_EQ(run.out, as_written(c.out));
-    EXPECT_EQ(run.err, as_written(c.err));
-}
-
-INSTANTIATE_TEST_SUITE_P(e2e, sky_cases, testing::ValuesIn(CASES),
-                         [](const testing::TestParamInfo<sky_case_t>& info) {
-                             return test_name_of(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(e2e, ltx_cases, testing::ValuesIn(CASES), case_name);
 
 tool_run_t run_match(const std::string& color) {
     scratch_t scratch;
