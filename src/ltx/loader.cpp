@@ -285,10 +285,13 @@ const char* ltx_next_list_entry(const char* text, const char** first, size_t* le
 }
 
 int ltx_find_header(const char* text, const char** name, size_t* name_len) {
-    // The meaningful text ends at the line's first CR, also one among its leading blanks.
+    // The meaningful text ends at the line's first CR, also one among its leading blanks,
+    // so only a "[" after blanks that end nothing can open a section. That test comes
+    // first: most lines are not headers, and it spares them the search for the end.
+    while (*text == ' ' || *text == '\t' || *text == '\v' || *text == '\f') ++text;
+    if (*text != '[') return 0;
     const char* end = ltx_find_eol(text);
-    while (text < end && ltx_is_space(*text)) ++text;
-    if (end - text < 2 || text[0] != '[' || text[1] == ']') return 0;
+    if (end - text < 2 || text[1] == ']') return 0;
     const char* close = static_cast<const char*>(std::memchr(text + 1, ']', static_cast<size_t>(end - text - 1)));
     *name = text + 1;
     *name_len = static_cast<size_t>((close ? close : end) - *name);
