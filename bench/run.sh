@@ -6,6 +6,7 @@
 #   bench/run.sh [RUNS [TREE...]]      defaults: 5 runs of the trees 1 10 100 100w 100k 400k
 #   OLD_TOOL=old/ammo_adjust bench/run.sh ...
 #   TOOL=other/ammo_adjust bench/run.sh ...   times that build of the tool instead
+#   RUNS 0: only the checks below, no rounds
 #
 # A TREE is a size in MB (the gameplay tree from gen_corpus: many files of 8 to 512 KB),
 # a size in MB with the suffix w (gen_corpus's wide tree: a few files of 2 to 8 MB with
@@ -155,6 +156,7 @@ for size in "${sizes[@]}"; do
     )
     [[ -z ${OLD_TOOL:-} ]] || same_run "$size"
 done
+[[ $runs -gt 0 ]] || exit 0
 
 builds=(tool)
 [[ -z ${OLD_TOOL:-} ]] || builds+=(old)

@@ -13,8 +13,9 @@
 #                            0.8 MB off the resident memory of every run. On in the same
 #                            builds as mimalloc.
 #   ammo_use_allocator(T)  - gives target T the chosen allocator (with the exit shortcut
-#                            and the runtime), and plat_prepare_heap (src/platform/heap.cpp)
-#                            the allocator's setting for large databases
+#                            and the runtime), and plat_heap_loading (src/platform/heap.cpp)
+#                            the allocator's settings for large databases, with the thread
+#                            that maps their pages ahead
 set(_ammo_fast_build OFF)
 if(CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo|MinSizeRel)$" AND NOT AMMO_SANITIZE
    AND NOT AMMO_FUZZ AND CMAKE_SYSTEM_NAME STREQUAL "Linux")
@@ -47,7 +48,8 @@ function(ammo_use_allocator target)
     # Linked even though nothing names it: its malloc and free take the place of the
     # system's for the whole process.
     target_link_options(${target} PRIVATE "LINKER:--no-as-needed")
-    target_link_libraries(${target} PRIVATE mimalloc)
+    find_package(Threads REQUIRED)
+    target_link_libraries(${target} PRIVATE mimalloc Threads::Threads)
     target_compile_definitions(${target} PRIVATE AMMO_MIMALLOC=1)
   endif()
 endfunction()

@@ -118,9 +118,14 @@ unsigned long long plat_file_size(const char* path);
 // them, so that one page fault makes room for what 512 of 4 KB pages did (a large
 // database of small records otherwise spends a fifth of its loading time in the kernel's
 // faults); the last megabytes load into pages of 4 KB, so that the pages the allocator
-// leaves partly filled at the end hold no more memory than they use. Does nothing with
-// the system's allocator.
+// leaves partly filled at the end hold no more memory than they use. On Linux a second
+// thread maps the heap's next pages while a file loads, as far ahead as the bytes still
+// to load are sure to fill. Does nothing with the system's allocator.
 void plat_heap_loading(unsigned long long bytes_left);
+
+// Ends what plat_heap_loading set going: call once the database is loaded or its load
+// has failed. The heap's pages stay as they are.
+void plat_heap_loaded();
 
 // Whether a text-mode stream would stop reading the file at `path` before its end. On
 // Windows such a stream takes a Ctrl-Z byte (0x1A) for the end of the file, so one

@@ -74,8 +74,9 @@ bool load_all(ltx_data_t* data, const std::string& config, const std::vector<std
     for (size_t i = 0; i < files.size(); ++i) {
         left -= sizes[i];
         plat_heap_loading(left);
-        if (!loaded[i] && !load(data, files[i])) return false;
+        if (!loaded[i] && !load(data, files[i])) { plat_heap_loaded(); return false; }
     }
+    plat_heap_loaded();
     return true;
 }
 
