@@ -19,7 +19,8 @@
 #
 # Builds the bench preset, generates each tree, checks one untimed run of the tool per
 # tree (status 0, no error or warning), then times RUNS rounds; each round runs every
-# tree, the tool, cp and the peer, each on a fresh copy made and synced beforehand
+# tree, the tool (with OLD_TOOL: both builds, in turns at going first), cp and the peer,
+# each on a fresh copy made and synced beforehand
 # (not timed). Prints medians: wall time, MB/s of the named files, the ratio to cp, the
 # peak memory (/usr/bin/time -v) against the bytes of all loaded files, also less the
 # peak of the tool that only prints its usage (the process's own start-up memory), and
@@ -162,8 +163,13 @@ builds=(tool)
 [[ -z ${OLD_TOOL:-} ]] || builds+=(old)
 for ((round = 1; round <= runs; ++round)); do
     echo "round $round of $runs"
+    # The two builds take turns at going first: the one that runs right after the other
+    # gets the memory that the other just gave back, which the system hands out faster
+    # than memory it has not used for a while.
+    order=("${builds[@]}")
+    ((round % 2 == 1)) || order=($(printf '%s\n' "${builds[@]}" | tac))
     for size in "${sizes[@]}"; do
-        for build in "${builds[@]}"; do
+        for build in "${order[@]}"; do
             fresh_copy "$size" "$([[ $build == old ]] && echo "$OLD_TOOL" || echo "$tool")"
             cd "$work/run-${size}m"
             mapfile -t files <files.txt
