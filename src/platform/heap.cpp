@@ -31,9 +31,9 @@ constexpr unsigned long long SMALL_PAGES_BELOW = 8ull << 20;
 
 #if AMMO_PAGES_AHEAD
 // The pages ahead: a second thread asks the system for the heap's next pages before the
-// loader reaches them. In a virtual machine the first touch of a page costs from a third
-// of a microsecond to three (when the host has taken the memory back), and a database of
-// 100 MB touches 115,000 pages of 4 KB; the thread takes that off the loading thread.
+// loader reaches them. In a virtual machine the first touch of a page of 4 KB costs from
+// a third of a microsecond to four (when the host has taken the memory back), and a
+// database of 100 MB touches 115,000 of them; the thread takes that off the loading one.
 //
 // The allocator takes its segments for the database from one range of our own, front to
 // back, and the thread fills the range up to a little ahead of where the allocator is:
