@@ -167,7 +167,7 @@ for ((round = 1; round <= runs; ++round)); do
     # gets the memory that the other just gave back, which the system hands out faster
     # than memory it has not used for a while.
     order=("${builds[@]}")
-    ((round % 2 == 1)) || order=($(printf '%s\n' "${builds[@]}" | tac))
+    ((round % 2 == 1)) || order=("${builds[@]:1}" "${builds[0]}")
     for size in "${sizes[@]}"; do
         for build in "${order[@]}"; do
             fresh_copy "$size" "$([[ $build == old ]] && echo "$OLD_TOOL" || echo "$tool")"

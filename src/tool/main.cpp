@@ -71,13 +71,14 @@ bool load_all(ltx_data_t* data, const std::string& config, const std::vector<std
     std::vector<unsigned long long> sizes(files.size());
     unsigned long long left = 0;
     for (size_t i = 0; i < files.size(); ++i) left += sizes[i] = loaded[i] ? 0 : plat_file_size(files[i].c_str());
-    for (size_t i = 0; i < files.size(); ++i) {
+    bool ok = true;
+    for (size_t i = 0; ok && i < files.size(); ++i) {
         left -= sizes[i];
         plat_heap_loading(left);
-        if (!loaded[i] && !load(data, files[i])) { plat_heap_loaded(); return false; }
+        ok = loaded[i] || load(data, files[i]);
     }
     plat_heap_loaded();
-    return true;
+    return ok;
 }
 
 // The configuration a run reads: the --config file; else NAME.ltx for the tool invoked as
