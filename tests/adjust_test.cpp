@@ -56,19 +56,20 @@ TEST(ptr2_val4_key, finds_the_value_of_exactly_the_key) {
 }
 
 TEST(read_number, reads_a_value_only_when_it_is_one_decimal_number) {
-    const float inf = std::numeric_limits<float>::infinity();
+    const double inf = std::numeric_limits<double>::infinity();
     struct row_t {
         const char* text;
         bool ok;
-        float value;
+        double value;
     };
     const row_t rows[] = {
-        {"2", true, 2.0f},         {"-1.5", true, -1.5f},   {"+2", true, 2.0f},
-        {".5", true, 0.5f},        {"5.", true, 5.0f},      {"1e3", true, 1000.0f},
-        {"-.5e-1", true, -0.05f},  {"1E1", true, 10.0f},    {"1.2", true, 1.2f},
-        {"  -5", true, -5.0f},     {"\t\v7 ", true, 7.0f},  {"2E-1", true, 0.2f},
-        {"1e39", true, inf},       {"-1e39", true, -inf},   {"1e-50", true, 0.0f},
-        {"1e999999999999", true, inf},
+        {"2", true, 2.0},          {"-1.5", true, -1.5},    {"+2", true, 2.0},
+        {".5", true, 0.5},         {"5.", true, 5.0},       {"1e3", true, 1000.0},
+        {"-.5e-1", true, -0.05},   {"1E1", true, 10.0},     {"1.2", true, 1.2},
+        {"  -5", true, -5.0},      {"\t\v7 ", true, 7.0},   {"2E-1", true, 0.2},
+        {"1e39", true, 1e39},      {"16777217", true, 16777217.0}, {"0.12345", true, 0.12345},
+        {"1e309", true, inf},      {"-1e309", true, -inf},  {"1e-400", true, 0.0},
+        {"-1e-400", true, -0.0},   {"1e999999999999", true, inf},
         {"1,5", false, 0},         {"2.5f", false, 0},      {"3 4", false, 0},
         {"1.5e", false, 0},        {"1e+", false, 0},       {"0x1A", false, 0},
         {"inf", false, 0},         {"nan", false, 0},       {".", false, 0},
@@ -77,7 +78,7 @@ TEST(read_number, reads_a_value_only_when_it_is_one_decimal_number) {
     };
     for (const row_t& row : rows) {
         SCOPED_TRACE(row.text);
-        float value = -99.0f;
+        double value = -99.0;
         ASSERT_EQ(read_number(row.text, &value), row.ok);
         if (row.ok) {
             EXPECT_EQ(value, row.value);
@@ -131,6 +132,17 @@ TEST(format_number, gives_the_text_of_four_decimal_printf) {
         std::snprintf(expected, sizeof expected, "%.4f", value);
         EXPECT_EQ(format_number(value), expected) << "%a: " << value;
     }
+}
+
+TEST(format_value, keeps_four_significant_digits_below_a_hundredth) {
+    const std::pair<double, const char*> rows[] = {
+        {0.00072, "0.0007200"},  {0.00225, "0.002250"},   {0.0045, "0.004500"},
+        {-0.0025, "-0.002500"},  {0.001, "0.001000"},     {0.00005, "0.00005000"},
+        {0.0022500001, "0.002250"}, {1e-9, "0.0000000010"}, {1e-12, "0.0000000000"},
+        {0.01, "0.0100"},        {0.0, "0.0000"},         {1.2345, "1.2345"},
+        {3300.0000000000005, "3300.0000"},
+    };
+    for (const auto& [value, text] : rows) EXPECT_EQ(format_value(value), text) << value;
 }
 
 // Halves at the fifth decimal, exact (k / 32) or a bit off (k / 20000), with their

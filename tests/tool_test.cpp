@@ -30,6 +30,11 @@ template <size_t N> std::string bytes(const char (&text)[N]) { return std::strin
 // A file that must not exist afterwards.
 const std::string GONE = "<missing>";
 
+// 3e38 and its square as doubles, with four decimals.
+const char* const LONG_3E38 = "300000000000000012135895401846682943488.0000";
+const char* const LONG_9E76 =
+    "90000000000000007449288193149472814107960597353124881922914373379669916385280.0000";
+
 const std::string CONFIG = "[setting_multipliers]\n"
                            "k_hit = 1.5\n"
                            "k_impulse = 2\n"
@@ -207,15 +212,17 @@ const tool_case_t CASES[] = {
      {{"a.ltx", "[ammo_x]\nk_hit = 1.5000\nold_k_hit       = 1.0000\n"},
       {"a.ltx.bak", "[ammo_x]\nk_hit = 1"}}},
 
+    // A small value changes when its written text does, however little.
     {"a factor of zero zeroes the value and records its base",
-     {{"a.ltx", "[ammo_x]\nk_pierce = 0.00001\nk_pierce_x = 1\n[ammo_y]\nk_pierce = 2\n"}},
+     {{"a.ltx", "[ammo_x]\nk_pierce = 0.00001\nk_pierce_x = 1\n[ammo_y]\nk_pierce = 2\n[ammo_z]\nk_pierce = 0\n"}},
      {"a.ltx"},
      0,
-     "Modifying a\nChanging [ammo_y]->k_pierce from 2.0000 to 0.0000\n"
-     "Changed 1 value in 1 section of 1 file\n",
-     {{"a.ltx", "[ammo_x]\nk_pierce = 0.00001\nk_pierce_x = 1\n[ammo_y]\nk_pierce = 0.0000\n"
-                "old_k_pierce    = 2.0000\n"},
-      {"a.ltx.bak", "[ammo_x]\nk_pierce = 0.00001\nk_pierce_x = 1\n[ammo_y]\nk_pierce = 2\n"}}},
+     "Modifying a\nChanging [ammo_x]->k_pierce from 0.00001000 to 0.0000\n"
+     "Changing [ammo_y]->k_pierce from 2.0000 to 0.0000\n"
+     "Changed 2 values in 2 sections of 1 file\n",
+     {{"a.ltx", "[ammo_x]\nk_pierce = 0.0000\nold_k_pierce    = 0.00001000\nk_pierce_x = 1\n[ammo_y]\n"
+                "k_pierce = 0.0000\nold_k_pierce    = 2.0000\n[ammo_z]\nk_pierce = 0\n"},
+      {"a.ltx.bak", "[ammo_x]\nk_pierce = 0.00001\nk_pierce_x = 1\n[ammo_y]\nk_pierce = 2\n[ammo_z]\nk_pierce = 0\n"}}},
 
     {"a named file that holds the multipliers scales them by themselves",
      {{"ammo_adjust.ltx", "#include \"m.ltx\"\n"},
@@ -225,14 +232,29 @@ const tool_case_t CASES[] = {
      "ERROR: duplicate section 'setting_multipliers' found while loading m.ltx\nError loading m.ltx\n",
      {}},
 
-    {"a file that holds the multipliers and is named alone has them scaled",
-     {{"ammo_adjust.ltx", ""}, {"m.ltx", "[setting_multipliers]\nk_hit = 2\nk_dist = 1\n"}},
+    // The configuration's own sections hold the factors: they are never scaled, wherever
+    // they stand, while the other sections of their file are.
+    {"a named file that holds the configuration's sections has only its other sections scaled",
+     {{"ammo_adjust.ltx", ""},
+      {"m.ltx", "[setting_multipliers]\nk_hit = 2\nk_dist = 1\n[setting_scope]\nk_hit = 3\n"
+                "[ammo_m]\nk_hit = 1\n"}},
      {"m.ltx"},
      0,
-     "Modifying m\nChanging [setting_multipliers]->k_hit from 2.0000 to 4.0000\n"
+     "Modifying m\nChanging [ammo_m]->k_hit from 1.0000 to 2.0000\n"
      "Changed 1 value in 1 section of 1 file\n",
-     {{"m.ltx", "[setting_multipliers]\nk_hit = 4.0000\nold_k_hit       = 2.0000\nk_dist = 1\n"},
-      {"m.ltx.bak", "[setting_multipliers]\nk_hit = 2\nk_dist = 1\n"}}},
+     {{"m.ltx", "[setting_multipliers]\nk_hit = 2\nk_dist = 1\n[setting_scope]\nk_hit = 3\n"
+                "[ammo_m]\nk_hit = 2.0000\nold_k_hit       = 1.0000\n"},
+      {"m.ltx.bak", "[setting_multipliers]\nk_hit = 2\nk_dist = 1\n[setting_scope]\nk_hit = 3\n"
+                    "[ammo_m]\nk_hit = 1\n"}}},
+
+    {"the configuration named beside a context file keeps its factors",
+     {{"ammo_adjust.ltx", CONFIG + "[ammo_c]\nk_hit = 2\n"}, {"root.ltx", "[ammo_r]\nk_hit = 1\n"}},
+     {"--context", "root.ltx", "ammo_adjust.ltx"},
+     0,
+     "Modifying ammo_adjust\nChanging [ammo_c]->k_hit from 2.0000 to 3.0000\n"
+     "Changed 1 value in 1 section of 1 file\n",
+     {{"ammo_adjust.ltx", CONFIG + "[ammo_c]\nk_hit = 3.0000\nold_k_hit       = 2.0000\n"},
+      {"ammo_adjust.ltx.bak", CONFIG + "[ammo_c]\nk_hit = 2\n"}}},
 
     {"without multipliers the run stops once, before any file is backed up",
      {{"ammo_adjust.ltx", "[setting_multiplier]\nk_hit = 2\n"},
@@ -386,7 +408,7 @@ const tool_case_t CASES[] = {
      "Changing [ammo_x]->k_impulse from 3.0000 to 6.0000\n"
      "Changed 2 values in 1 section of 1 file\n",
      {{"a.ltx", "[ammo_x]\r\nk_hit = 3.0000 ; two\r\nold_k_hit       = 2.0000\r\n"
-                "k_impulse = 6.0000 // three\nold_k_impulse   = 3.0000\n"},
+                "k_impulse = 6.0000 // three\r\nold_k_impulse   = 3.0000\r\n"},
       {"a.ltx.bak", "[ammo_x]\r\nk_hit = 2 ; two\r\nk_impulse = 3 // three"}}},
 
     // The loader reads the later lines as lines named "k_hit x" and "k_hit _x": the value
@@ -401,31 +423,85 @@ const tool_case_t CASES[] = {
       {"a.ltx.bak", "[ammo_x]\nk_hit = 2\nk_hit x = 7\nk_hit _x;c ="}}},
 
     // One read takes 999 bytes: the database sees "k_hit = 2" and blanks, then the rest.
-    {"a key line longer than one read stays one line, its comment and CR LF kept",
+    // A rewrite of the first piece would move every later cut of the line.
+    {"a key on a line longer than one read is not changed",
      {{"a.ltx", "[ammo_x]\r\nk_hit = 2" + std::string(1190, ' ') + "; note\r\nk_dist = 1\r\n"
                 "[ammo_y]\r\nk_impulse = 1" + std::string(1190, ' ') + "\r\n"}},
      {"a.ltx"},
      0,
-     "Modifying a\nChanging [ammo_x]->k_hit from 2.0000 to 3.0000\n"
-     "Changing [ammo_y]->k_impulse from 1.0000 to 2.0000\n"
-     "Changed 2 values in 2 sections of 1 file\n",
-     {{"a.ltx", "[ammo_x]\r\nk_hit = 3.0000" + std::string(1190, ' ') + "; note\r\nold_k_hit       = 2.0000\r\n"
-                "k_dist = 1\r\n[ammo_y]\r\nk_impulse = 2.0000" + std::string(1190, ' ') +
-                "\r\nold_k_impulse   = 1.0000\r\n"},
-      {"a.ltx.bak", "[ammo_x]\r\nk_hit = 2" + std::string(1190, ' ') + "; note\r\nk_dist = 1\r\n"
-                    "[ammo_y]\r\nk_impulse = 1" + std::string(1190, ' ') + "\r\n"}}},
+     "Modifying a\nWARNING: k_hit in section [ammo_x] is on a line longer than 999 bytes; it is not changed\n"
+     "WARNING: k_impulse in section [ammo_y] is on a line longer than 999 bytes; it is not changed\n"
+     "Changed 0 values in 0 sections of 0 files\n",
+     {}},
 
-    // The database sees the rest of the line as a line of its own, which holds a key.
-    {"a long line whose second piece holds a key gets both base lines after it",
-     {{"a.ltx", "[ammo_x]\nk_hit = 1" + std::string(990, ' ') + " k_impulse = 4\n"}},
+    // The rest of the first line loads as a line "t = 100": changing k_hit would make a
+    // live k_dist of the comment.
+    {"a key whose line goes on past one read stays, and its warning stands for its change",
+     {{"a.ltx", "[a]\nk_hit = 1 ;" + std::string(983, 'x') + "k_dist = 100\nk_impulse = 1\n"}},
      {"a.ltx"},
      0,
-     "Modifying a\nChanging [ammo_x]->k_hit from 1.0000 to 1.5000\n"
-     "Changing [ammo_x]->k_impulse from 4.0000 to 8.0000\n"
-     "Changed 2 values in 1 section of 1 file\n",
-     {{"a.ltx", "[ammo_x]\nk_hit = 1.5000" + std::string(990, ' ') +
-                " k_impulse = 8.0000\nold_k_hit       = 1.0000\nold_k_impulse   = 4.0000\n"},
-      {"a.ltx.bak", "[ammo_x]\nk_hit = 1" + std::string(990, ' ') + " k_impulse = 4\n"}}},
+     "Modifying a\nWARNING: k_hit in section [a] is on a line longer than 999 bytes; it is not changed\n"
+     "Changing [a]->k_impulse from 1.0000 to 2.0000\n"
+     "Changed 1 value in 1 section of 1 file\n",
+     {{"a.ltx", "[a]\nk_hit = 1 ;" + std::string(983, 'x') + "k_dist = 100\nk_impulse = 2.0000\n"
+                "old_k_impulse   = 1.0000\n"},
+      {"a.ltx.bak", "[a]\nk_hit = 1 ;" + std::string(983, 'x') + "k_dist = 100\nk_impulse = 1\n"}}},
+
+    // The last piece of a long line is rewritten as any line: nothing after it moves.
+    {"a key in the last piece of a long line is rewritten, the one in its first piece not",
+     {{"ammo_adjust.ltx", "[setting_multipliers]\nk_dist = 2\nk_hit = 1.5\n"},
+      {"a.ltx", "[a]\nk_dist = 2 ;" + std::string(987, 'x') + "k_hit = 5\n"}},
+     {"a.ltx"},
+     0,
+     "Modifying a\nWARNING: k_dist in section [a] is on a line longer than 999 bytes; it is not changed\n"
+     "Changing [a]->k_hit from 5.0000 to 7.5000\n"
+     "Changed 1 value in 1 section of 1 file\n",
+     {{"a.ltx", "[a]\nk_dist = 2 ;" + std::string(987, 'x') + "k_hit = 7.5000\nold_k_hit       = 5.0000\n"},
+      {"a.ltx.bak", "[a]\nk_dist = 2 ;" + std::string(987, 'x') + "k_hit = 5\n"}}},
+
+    // Shortened by four bytes, the line would be cut right before "[b]", a new section.
+    {"a long line whose rewrite would move a header into a read of its own is not changed",
+     {{"a.ltx", "[a]\nk_hit = 1.00000000 ;" + std::string(983, 'x') + "[b]\nk_dist = 2\n"}},
+     {"a.ltx"},
+     0,
+     "Modifying a\nWARNING: k_hit in section [a] is on a line longer than 999 bytes; it is not changed\n"
+     "Changed 0 values in 0 sections of 0 files\n",
+     {}},
+
+    // The rest of the line is read as the header of [b]: the key's piece ends its chunk.
+    {"a key line whose rest is read as a header is not changed",
+     {{"a.ltx", "[a]\nk_hit = 1 ;" + std::string(988, 'x') + "[b]\nk_hit = 2\n"}},
+     {"a.ltx"},
+     0,
+     "Modifying a\nWARNING: k_hit in section [a] is on a line longer than 999 bytes; it is not changed\n"
+     "Changing [b]->k_hit from 2.0000 to 3.0000\n"
+     "Changed 1 value in 1 section of 1 file\n",
+     {{"a.ltx", "[a]\nk_hit = 1 ;" + std::string(988, 'x') + "[b]\nk_hit = 3.0000\nold_k_hit       = 2.0000\n"},
+      {"a.ltx.bak", "[a]\nk_hit = 1 ;" + std::string(988, 'x') + "[b]\nk_hit = 2\n"}}},
+
+    // 995 bytes with its line end; with "1.5000" for "1" it would take two reads.
+    {"a key whose rewrite would make its line longer than one read is not changed",
+     {{"a.ltx", "[a]\nk_hit = 1 ;" + std::string(983, 'x') + "\nk_impulse = 1 ;" + std::string(977, 'x') + "\n"}},
+     {"a.ltx"},
+     0,
+     "Modifying a\nWARNING: k_hit in section [a] would need a line longer than 999 bytes; it is not changed\n"
+     "Changing [a]->k_impulse from 1.0000 to 2.0000\n"
+     "Changed 1 value in 1 section of 1 file\n",
+     {{"a.ltx", "[a]\nk_hit = 1 ;" + std::string(983, 'x') + "\nk_impulse = 2.0000 ;" + std::string(977, 'x') +
+                "\nold_k_impulse   = 1.0000\n"},
+      {"a.ltx.bak", "[a]\nk_hit = 1 ;" + std::string(983, 'x') + "\nk_impulse = 1 ;" + std::string(977, 'x') + "\n"}}},
+
+    {"bytes after the value's meaningful text stay, white space alone up to the line end goes",
+     {{"a.ltx", bytes("[a]\nk_hit = 1\r; c\nk_impulse = 1\0; c\nk_pierce = 1 \t \r\n")}},
+     {"a.ltx"},
+     0,
+     "Modifying a\nChanging [a]->k_hit from 1.0000 to 1.5000\n"
+     "Changing [a]->k_impulse from 1.0000 to 2.0000\n"
+     "Changing [a]->k_pierce from 1.0000 to 0.0000\n"
+     "Changed 3 values in 1 section of 1 file\n",
+     {{"a.ltx", bytes("[a]\nk_hit = 1.5000\r; c\nold_k_hit       = 1.0000\nk_impulse = 2.0000\0; c\n"
+                      "old_k_impulse   = 1.0000\nk_pierce = 0.0000\r\nold_k_pierce    = 1.0000\r\n")},
+      {"a.ltx.bak", bytes("[a]\nk_hit = 1\r; c\nk_impulse = 1\0; c\nk_pierce = 1 \t \r\n")}}},
 
     {"factors that are no numbers are reported once, in key order, before the first file",
      {{"ammo_adjust.ltx", "[setting_multipliers]\nk_impulse = 1,25\nk_hit = 1.5\nk_dist =\nk_disp = 0x2\nimpair\n"},
@@ -442,38 +518,83 @@ const tool_case_t CASES[] = {
      {{"a.ltx", "[ammo_x]\nk_dist = 1\nk_disp = 1\nk_hit = 1.5000\nold_k_hit       = 1.0000\nk_impulse = 1\nimpair = 1\n"},
       {"a.ltx.bak", "[ammo_x]\nk_dist = 1\nk_disp = 1\nk_hit = 1\nk_impulse = 1\nimpair = 1\n"}}},
 
-    // 5000 x 0.9 is 4499.9999; as a float 4499.9999 is 4500, 0.0001 from that product.
-    {"a value that already reads as its new value is left alone on a rerun",
-     {{"ammo_adjust.ltx", "[setting_multipliers]\nk_disp = 0.9\n"},
-      {"a.ltx", "[ammo_x]\nk_disp = 5000\n[ammo_y]\nk_disp = 4499.9999\nold_k_disp      = 5000.0000\n"}},
+    // Adding GREN to the scope would change [g] not at all: k_dist has no factor.
+    {"the closing notes count only sections that set a key with a factor",
+     {{"ammo_adjust.ltx", "[setting_multipliers]\nk_hit = 1.5\nk_dist = x\n"},
+      {"a.ltx", "[g]\nclass = GREN\nk_dist = 2\n[h]\nclass = GREN\nk_hit = 2\n"}},
      {"a.ltx"},
      0,
-     "Modifying a\nChanging [ammo_x]->k_disp from 5000.0000 to 4499.9999\n"
-     "Changed 1 value in 1 section of 1 file\n",
-     {{"a.ltx", "[ammo_x]\nk_disp = 4499.9999\nold_k_disp      = 5000.0000\n"
-                "[ammo_y]\nk_disp = 4499.9999\nold_k_disp      = 5000.0000\n"},
-      {"a.ltx.bak", "[ammo_x]\nk_disp = 5000\n[ammo_y]\nk_disp = 4499.9999\nold_k_disp      = 5000.0000\n"}}},
+     "WARNING: the factor for k_dist is not a number; k_dist is not changed\n"
+     "Modifying a\nChanged 0 values in 0 sections of 0 files\n"
+     "NOTE: left alone: 1 section of class GREN that set these keys; add GREN to classes in "
+     "[setting_scope] to scale them\n",
+     {}},
 
-    {"a result beyond float range is not written",
-     {{"a.ltx", "[ammo_x]\nold_k_hit = 1e39\nk_hit = 1\nk_impulse = 1\n"}},
+    // Single precision made 4499.9999 of 5000 x 0.9; a rerun mends it.
+    {"values and factors are multiplied in double precision",
+     {{"ammo_adjust.ltx", "[setting_multipliers]\nk_disp = 0.9\ncost = 1.1\nprice = 1.05\n"},
+      {"a.ltx", "[ammo_x]\nk_disp = 5000\ncost = 3000\nprice = 15000\n"
+                "[ammo_y]\nk_disp = 4499.9999\nold_k_disp      = 5000.0000\n"}},
+     {"a.ltx"},
+     0,
+     "Modifying a\nChanging [ammo_x]->k_disp from 5000.0000 to 4500.0000\n"
+     "Changing [ammo_x]->cost from 3000.0000 to 3300.0000\n"
+     "Changing [ammo_x]->price from 15000.0000 to 15750.0000\n"
+     "Changing [ammo_y]->k_disp from 4499.9999 to 4500.0000\n"
+     "Changed 4 values in 2 sections of 1 file\n",
+     {{"a.ltx", "[ammo_x]\nk_disp = 4500.0000\nold_k_disp      = 5000.0000\ncost = 3300.0000\n"
+                "old_cost        = 3000.0000\nprice = 15750.0000\nold_price       = 15000.0000\n"
+                "[ammo_y]\nk_disp = 4500.0000\nold_k_disp      = 5000.0000\n"},
+      {"a.ltx.bak", "[ammo_x]\nk_disp = 5000\ncost = 3000\nprice = 15000\n"
+                    "[ammo_y]\nk_disp = 4499.9999\nold_k_disp      = 5000.0000\n"}}},
+
+    // "0.1235" would read as another number: the base keeps the file's own text.
+    {"a base is kept exactly",
+     {{"ammo_adjust.ltx", "[setting_multipliers]\nk_hit = 10\ncost = 1.1\n"},
+      {"a.ltx", "[ammo_x]\nk_hit = 0.12345 ; five digits\ncost = 16777217\n"}},
+     {"a.ltx"},
+     0,
+     "Modifying a\nChanging [ammo_x]->k_hit from 0.12345 to 1.2345\n"
+     "Changing [ammo_x]->cost from 16777217.0000 to 18454938.7000\n"
+     "Changed 2 values in 1 section of 1 file\n",
+     {{"a.ltx", "[ammo_x]\nk_hit = 1.2345 ; five digits\nold_k_hit       = 0.12345\n"
+                "cost = 18454938.7000\nold_cost        = 16777217.0000\n"},
+      {"a.ltx.bak", "[ammo_x]\nk_hit = 0.12345 ; five digits\ncost = 16777217\n"}}},
+
+    {"a small value keeps four significant digits",
+     {{"ammo_adjust.ltx", "[setting_multipliers]\nburn_immunity = 0.9\nk_hit = 0.9\nk_dist = 0.9\n"},
+      {"a.ltx", "[ammo_x]\nburn_immunity = 0.0008\nk_hit = 0.0025\nk_dist = 0.01\n"
+                "[ammo_y]\nburn_immunity = 0.00072\nold_burn_immunity = 0.0008\n"}},
+     {"a.ltx"},
+     0,
+     "Modifying a\nChanging [ammo_x]->k_dist from 0.0100 to 0.009000\n"
+     "Changing [ammo_x]->k_hit from 0.002500 to 0.002250\n"
+     "Changing [ammo_x]->burn_immunity from 0.0008000 to 0.0007200\n"
+     "Changed 3 values in 1 section of 1 file\n",
+     {{"a.ltx", "[ammo_x]\nburn_immunity = 0.0007200\nold_burn_immunity = 0.0008000\nk_hit = 0.002250\n"
+                "old_k_hit       = 0.002500\nk_dist = 0.009000\nold_k_dist      = 0.0100\n"
+                "[ammo_y]\nburn_immunity = 0.00072\nold_burn_immunity = 0.0008\n"},
+      {"a.ltx.bak", "[ammo_x]\nburn_immunity = 0.0008\nk_hit = 0.0025\nk_dist = 0.01\n"
+                    "[ammo_y]\nburn_immunity = 0.00072\nold_burn_immunity = 0.0008\n"}}},
+
+    {"a result beyond double range is not written",
+     {{"a.ltx", "[ammo_x]\nold_k_hit = 1.5e308\nk_hit = 1\nk_impulse = 1\n"}},
      {"a.ltx"},
      0,
      "Modifying a\nWARNING: k_hit in section [ammo_x] is out of range\n"
      "Changing [ammo_x]->k_impulse from 1.0000 to 2.0000\n"
      "Changed 1 value in 1 section of 1 file\n",
-     {{"a.ltx", "[ammo_x]\nold_k_hit = 1e39\nk_hit = 1\nk_impulse = 2.0000\nold_k_impulse   = 1.0000\n"},
-      {"a.ltx.bak", "[ammo_x]\nold_k_hit = 1e39\nk_hit = 1\nk_impulse = 1\n"}}},
+     {{"a.ltx", "[ammo_x]\nold_k_hit = 1.5e308\nk_hit = 1\nk_impulse = 2.0000\nold_k_impulse   = 1.0000\n"},
+      {"a.ltx.bak", "[ammo_x]\nold_k_hit = 1.5e308\nk_hit = 1\nk_impulse = 1\n"}}},
 
     {"a value too long for the spare room is written in full",
      {{"ammo_adjust.ltx", "[setting_multipliers]\nk_hit = 3e38\n"},
       {"a.ltx", "[ammo_x]\nk_hit=3e38\n"}},
      {"a.ltx"},
      0,
-     "Modifying a\nChanging [ammo_x]->k_hit from 300000000549775575777803994281145270272.0000 to "
-     "90000000329865345768935580290503064154605758764342277102584795732315926953984.0000\n"
+     "Modifying a\nChanging [ammo_x]->k_hit from " + std::string(LONG_3E38) + " to " + LONG_9E76 + "\n"
      "Changed 1 value in 1 section of 1 file\n",
-     {{"a.ltx", "[ammo_x]\nk_hit= 90000000329865345768935580290503064154605758764342277102584795732315926953984.0000\n"
-                "old_k_hit       = 300000000549775575777803994281145270272.0000\n"},
+     {{"a.ltx", "[ammo_x]\nk_hit= " + std::string(LONG_9E76) + "\nold_k_hit       = " + LONG_3E38 + "\n"},
       {"a.ltx.bak", "[ammo_x]\nk_hit=3e38\n"}}},
 
     {"bytes after a NUL in a line are copied, and a byte order mark is kept",
@@ -786,6 +907,21 @@ TEST_P(tool_cases, prints_and_leaves_exactly_what_is_expected) {
     EXPECT_EQ(run.status, c.status);
     EXPECT_EQ(run.out, as_written(c.out));
     EXPECT_EQ(run.err, as_written(c.err));
+    EXPECT_EQ(scratch.files(), expected);
+
+    // A rerun with the same factors, the backups moved away, changes nothing.
+    bool backed_up = false;
+    for (const auto& [name, bytes] : c.changed)
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".bak") == 0 && bytes != GONE &&
+            !c.before.count(name)) {
+            std::filesystem::remove(scratch.dir / name);
+            expected.erase(name);
+            backed_up = true;
+        }
+    if (c.status != 0 || !backed_up) return;
+    const tool_run_t rerun = run_tool(scratch, c.args);
+    EXPECT_EQ(rerun.status, 0) << rerun.out;
+    EXPECT_EQ(rerun.out.find("Changing ["), std::string::npos) << rerun.out;
     EXPECT_EQ(scratch.files(), expected);
 }
 

@@ -30,6 +30,9 @@ constexpr int32_t LINES_STEP = 40;
 constexpr size_t STORE_BLOCK = 16384;
 // Values closer than this to base x factor are left as they are.
 constexpr double TOLERANCE = 0.0001;
+// Values of a smaller magnitude are written with four significant digits, and count as
+// changed whenever their written text does.
+constexpr double SMALL = 0.01;
 
 // The multiplier section, looked up on first use and kept once found. modify_file
 // forgets it before each file, so that it never outlives the database it points into
@@ -193,14 +196,27 @@ scaling_t scaling_of(ltx_sect_t* sect, const scope_t& chosen, const char** cls_v
     return scope_takes_class(chosen, cls->value) ? scaling_t::scaled : scaling_t::other_class;
 }
 
-// Whether the chunk sets a key that the closing notes count for a class left alone: any
-// but inv_weight and fire_wound_immunity, which items of every kind carry.
+// Whether `key` has a factor that is a number.
+bool has_factor(const char* key) {
+    const ltx_line_t* line = cfgsect_p ? ltx_find_line(cfgsect_p, key) : nullptr;
+    double factor;
+    return line && line->value && read_number(line->value, &factor);
+}
+
+// Whether the chunk sets a key that the closing notes count for a class left alone: one
+// with a factor, but inv_weight and fire_wound_immunity, which items of every kind carry.
 bool sets_noted_key(const std::vector<key_slot_t>& slots) {
     for (const key_slot_t& slot : slots)
         if (slot.line_no != 0 && std::strcmp(slot.key, "inv_weight") != 0 &&
-            std::strcmp(slot.key, "fire_wound_immunity") != 0)
+            std::strcmp(slot.key, "fire_wound_immunity") != 0 && has_factor(slot.key))
             return true;
     return false;
+}
+
+// Whether the section is one of the configuration's own, which hold the factors and the
+// scope and are never scaled, wherever they stand.
+bool is_settings(const ltx_sect_t* sect) {
+    return std::strcmp(sect->name, "setting_multipliers") == 0 || std::strcmp(sect->name, "setting_scope") == 0;
 }
 
 // Finds the line of each key in the chunk; a later line replaces an earlier one. True
@@ -225,62 +241,88 @@ bool find_key_lines(chunk_t* chunk, std::vector<key_slot_t>& slots) {
 }
 
 // The value of `line` as a number; false, with a warning, when it is none.
-bool line_number(const ltx_line_t* line, const chunk_t* chunk, float* value) {
+bool line_number(const ltx_line_t* line, const chunk_t* chunk, double* value) {
     if (line->value && read_number(line->value, value)) return true;
     sayf("WARNING: %s in section [%s] is not a number\n", line->name, chunk->sect_name);
     return false;
 }
 
-// Whether the piece at `index` is cut short of its line end and its physical line goes
-// on in the next stored piece (a line longer than one read).
+// The text a value read from `own` is reported and kept with: its written form when that
+// reads back as the same number, else its own text ("0.12345", not "0.1235").
+std::string text_of(double value, const char* own) {
+    std::string written = format_value(value);
+    double again = 0;
+    return read_number(written.c_str(), &again) && again == value ? written : std::string(own);
+}
+
+// Whether a key goes from `current` to `value`: by more than the tolerance, or, for a
+// small value, by its written text (0.0025 x 0.9 is "0.002250", no longer "0.002500").
+bool changes(double current, double value) {
+    if (std::fabs(value - current) > TOLERANCE) return true;
+    if (!(std::fabs(current) < SMALL) && !(std::fabs(value) < SMALL)) return false;
+    return format_value(current) != format_value(value);
+}
+
+// The longest line, its line end included, that the loader reads in one piece: a
+// rewritten line must stay within it, or its rest would load as another line.
+constexpr size_t ONE_READ = LTX_LINE_BUFFER - 1;
+
+// Whether the piece at `index` is cut short of its line end: a whole read without a line
+// feed, whose physical line goes on in the next piece, also when that is read as the
+// next section's header ("[b]" can be the rest of a long line). A last line of exactly
+// that length without a line end counts too.
 bool goes_on(const chunk_t* chunk, int32_t index) {
     const chunk_line_t& line = chunk->lines[index];
-    return index + 1 < chunk->line_count && line.text[line.len - 1] != '\n';
+    return line.len == ONE_READ && line.text[line.len - 1] != '\n';
 }
 
-// Whether a comment marker follows `end`, the end of a line's meaningful text, with only
-// blanks between, rather than its line end.
-bool comment_at(const char* end) {
-    while (*end == ' ' || *end == '\t' || *end == '\v' || *end == '\f') ++end;
-    return ltx_is_comment(end) != 0;
+// The line end for the physical line whose piece is at `index`: its own, or for a last
+// line without one, that of the line before it, so a CR LF file stays CR LF.
+const char* line_end_at(const chunk_t* chunk, int32_t index) {
+    for (int32_t i = index; i >= 0; --i) {
+        const chunk_line_t& line = chunk->lines[i];
+        if (line.len > 0 && line.text[line.len - 1] == '\n') return line_end_of(line);
+    }
+    return "\n";
 }
 
-// The text that follows the new value of a rewritten key line up to its line end: the
-// line's own bytes from the end of its meaningful text on when a comment follows the value
-// or the physical line goes on ("k_hit = 8 ;9" keeps " ;9"), else only its line end.
+// The text that follows the new value of a rewritten key line: the line's own bytes from
+// the end of its meaningful text on ("k_hit = 8 ;9" keeps " ;9", "k_hit = 8\r;9" keeps
+// "\r;9"), or only its line end when they are white space alone. A last line gains the
+// file's line end.
 std::string kept_tail(const chunk_t* chunk, int32_t index, size_t offset) {
     const chunk_line_t& line = chunk->lines[index];
-    const bool cut = goes_on(chunk, index);
-    const char* end = ltx_find_eol(line.text);
-    if (!cut && !comment_at(end)) return line_end_of(line);
-    const size_t from = std::max(offset, static_cast<size_t>(end - line.text));
-    std::string tail(line.text + from, line.len - from);
-    // A rewritten last line gains its line end, also one that ends at the value's place.
-    if (!cut && (tail.empty() || tail.back() != '\n')) tail += '\n';
+    const size_t end = static_cast<size_t>(ltx_find_eol(line.text) - line.text);
+    const size_t from = std::max(offset, end);
+    const char* first = line.text + from;
+    const char* last = line.text + line.len;
+    if (std::all_of(first, last, [](char c) { return ltx_is_space(c) != 0; })) return line_end_at(chunk, index);
+    std::string tail(first, last);
+    if (tail.back() != '\n') tail += line_end_at(chunk, index);
     return tail;
 }
 
-// A base line to add after the physical line whose first piece is `index`. They are
-// added once every key of the chunk is rewritten: the last piece of a long line may hold
-// another key's value, whose rewrite would cut a base line added there before.
+// A base line to add after the key line at `index`. They are added once every key of
+// the chunk is rewritten, so that each key's value position stays where it was found.
 struct base_line_t {
     int32_t index;
     std::string name; // "old_k_hit"
     std::string text; // the base, "1.2000"
 };
 
-// Adds "old_k_hit       = 1.2000" after the physical line of the base, giving that line
-// its line end if it had none.
+// "old_k_hit       = 1.2000" without its line end: the name padded to 15 ("%-15s"),
+// never cut.
+std::string base_line_text(const std::string& name, const std::string& base) {
+    std::string text = name;
+    if (text.size() < 15) text.resize(15, ' ');
+    return text.append(" = ").append(base);
+}
+
+// Adds the base line after its key line, with that line's line end.
 void add_base_line(chunk_t* chunk, const base_line_t& base) {
-    int32_t index = base.index;
-    while (goes_on(chunk, index)) ++index;
-    chunk_line_t& line = chunk->lines[index];
-    const char* eol = line_end_of(line);
+    chunk_line_t& line = chunk->lines[base.index];
     std::string text(line.text, line.len);
-    if (text.back() != '\n') text += '\n';
-    std::string padded = base.name; // "%-15s": padded, never cut
-    if (padded.size() < 15) padded.resize(15, ' ');
-    text.append(padded).append(" = ").append(base.text).append(eol);
+    text.append(base_line_text(base.name, base.text)).append(line_end_at(chunk, base.index));
     replace_tail(line, 0, text);
 }
 
@@ -291,7 +333,7 @@ bool scale_key(key_slot_t& slot, chunk_t* chunk, ltx_sect_t* sect, std::vector<b
     const size_t key_len = std::strlen(slot.key);
     if (key_len == 0) return true; // no factor line has an empty name
     const ltx_line_t* factor_line = *ltx_find_line_ex(cfgsect_p, slot.key, static_cast<int32_t>(key_len));
-    float factor;
+    double factor;
     if (!factor_line || !factor_line->value || !read_number(factor_line->value, &factor))
         return true;
     const ltx_line_t* current_line = *ltx_find_line_ex(sect, slot.key, static_cast<int32_t>(key_len));
@@ -299,7 +341,7 @@ bool scale_key(key_slot_t& slot, chunk_t* chunk, ltx_sect_t* sect, std::vector<b
         sayf("WARNING: %s not found in section [%s]\n", slot.key, chunk->sect_name);
         return false;
     }
-    float current;
+    double current;
     if (!line_number(current_line, chunk, &current)) return true;
     // The base is the section's own old_ line: an inherited one records the parent's value.
     // "old_" and the key, put together on the stack for its lookup: a string is made only
@@ -317,23 +359,42 @@ bool scale_key(key_slot_t& slot, chunk_t* chunk, ltx_sect_t* sect, std::vector<b
     const size_t base_len = key_len + 4;
     const ltx_line_t* base_line = *ltx_find_line_ex(sect, base_name, static_cast<int32_t>(base_len));
     if (base_line && base_line->inherited) base_line = nullptr;
-    float base = current;
+    double base = current;
     if (base_line && !line_number(base_line, chunk, &base)) return true;
 
-    const double value = static_cast<double>(base) * static_cast<double>(factor);
-    if (!(std::fabs(value - static_cast<double>(current)) > TOLERANCE)) return true;
-    // A base or factor beyond float range reads as infinity; "inf" in a file would be no
+    const double value = base * factor;
+    if (!changes(current, value)) return true;
+    // A base or factor beyond double range reads as infinity; "inf" in a file would be no
     // number to the next run, so the value stays.
     if (!std::isfinite(value)) {
         sayf("WARNING: %s in section [%s] is out of range\n", slot.key, chunk->sect_name);
         return true;
     }
-    // Each number is formatted once; without an old_ line the base is the current value.
-    const std::string value_text = format_number(value);
-    // Text that reads as the new value already (4500.0000 against 4499.9999 from a float
-    // that holds both as 4500) stays, so that a rerun changes nothing.
+    const std::string value_text = format_value(value);
+    // Text that reads as the new value already stays, so that a rerun changes nothing.
     if (value_text == current_line->value) return true;
-    const std::string current_text = format_number(static_cast<double>(current));
+    // A piece that its physical line continues past cannot change length: every later cut
+    // of the line would fall at another byte, and the next load would read other lines.
+    if (goes_on(chunk, slot.line_no)) {
+        sayf("WARNING: %s in section [%s] is on a line longer than 999 bytes; it is not changed\n",
+             slot.key, chunk->sect_name);
+        return true;
+    }
+    chunk_line_t& line = chunk->lines[slot.line_no];
+    const size_t offset = static_cast<size_t>(slot.val_pos - line.text);
+    std::string text = " ";
+    text += value_text;
+    const size_t value_end = offset + text.size();
+    text += kept_tail(chunk, slot.line_no, offset);
+    const std::string current_text = text_of(current, current_line->value);
+    const size_t base_bytes = base_line ? 0
+                                        : base_line_text(std::string(base_name, base_len), current_text).size() +
+                                              std::strlen(line_end_at(chunk, slot.line_no));
+    if (offset + text.size() > ONE_READ || base_bytes > ONE_READ) {
+        sayf("WARNING: %s in section [%s] would need a line longer than 999 bytes; it is not changed\n",
+             slot.key, chunk->sect_name);
+        return true;
+    }
     // "Changing [%s]->%s from %s to %s\n", put together without printf, which costs more
     // than the rest of the change.
     std::string report = "Changing [";
@@ -343,12 +404,6 @@ bool scale_key(key_slot_t& slot, chunk_t* chunk, ltx_sect_t* sect, std::vector<b
     say(report);
     ++tally.values;
 
-    chunk_line_t& line = chunk->lines[slot.line_no];
-    const size_t offset = static_cast<size_t>(slot.val_pos - line.text);
-    std::string text = " ";
-    text += value_text;
-    const size_t value_end = offset + text.size();
-    text += kept_tail(chunk, slot.line_no, offset);
     replace_tail(line, offset, text);
     slot.val_pos = line.text + value_end;
     if (!base_line) bases.push_back({slot.line_no, std::string(base_name, base_len), current_text});
@@ -759,7 +814,7 @@ void scale_chunk(chunk_t* chunk, ltx_sect_t* sect, ltx_data_t* data) {
     static std::vector<key_slot_t> slots; // kept from chunk to chunk, so that it seldom grows
     slots = scope_slots;
     const char* cls = nullptr;
-    const scaling_t scaling = sect && scope_takes_name(chosen, sect->name)
+    const scaling_t scaling = sect && !is_settings(sect) && scope_takes_name(chosen, sect->name)
                                   ? scaling_of(sect, chosen, &cls)
                                   : scaling_t::no_value_class;
     if (!sect) {
@@ -806,7 +861,7 @@ int check_settings(ltx_data_t* data) {
     keys.insert(keys.end(), chosen.added_keys.begin(), chosen.added_keys.end());
     for (const char* key : keys) {
         const ltx_line_t* line = ltx_find_line(factors, key);
-        float factor;
+        double factor;
         if (line && !(line->value && read_number(line->value, &factor)))
             std::printf("WARNING: the factor for %s is not a number; %s is not changed\n", key, key);
     }
@@ -937,7 +992,7 @@ std::string make_config_path(const char* argv0) {
     return config + ".ltx";
 }
 
-bool read_number(const char* text, float* value) {
+bool read_number(const char* text, double* value) {
     while (ltx_is_space(*text)) ++text;
     const size_t len = number_length(text);
     if (len == 0) return false;
@@ -946,16 +1001,12 @@ bool read_number(const char* text, float* value) {
         if (!ltx_is_space(*rest)) return false;
     const char* first = text + (*text == '+' ? 1 : 0);
     const char* last = text + len;
-    float result = 0;
+    double result = 0;
     const std::errc error = std::from_chars(first, last, result).ec;
     if (error == std::errc::result_out_of_range) {
-        // Beyond float range: overflow gives infinity and underflow zero, as strtof does.
-        double wide = 0;
-        if (std::from_chars(first, last, wide).ec == std::errc())
-            result = static_cast<float>(wide);
-        else
-            result = decimal_magnitude(first, last) > 0 ? std::numeric_limits<float>::infinity() : 0.0f;
-        if (*first == '-') result = -std::fabs(result);
+        // Beyond double range: overflow gives infinity and underflow zero, as strtod does.
+        result = decimal_magnitude(first, last) > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+        if (*first == '-') result = -result;
     } else if (error != std::errc()) {
         return false;
     }
@@ -990,4 +1041,19 @@ std::string format_number(double value) {
     char buf[512]; // the largest double with four decimals needs 314 characters
     const auto result = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 4);
     return std::string(buf, result.ptr);
+}
+
+std::string format_value(double value) {
+    const double magnitude = std::fabs(value);
+    if (magnitude == 0 || !(magnitude < SMALL)) return format_number(value);
+    // The decimal exponent of the value as its shortest text reads it ("2.25e-03"), so
+    // that the double nearest 0.001 counts as 0.001.
+    char buf[64];
+    const auto shortest = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific);
+    const char* e = std::find(buf, shortest.ptr, 'e');
+    int exponent = 0;
+    std::from_chars(e + 1 + (e[1] == '+' ? 1 : 0), shortest.ptr, exponent);
+    const int decimals = std::min(3 - exponent, 10);
+    const auto fixed = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
+    return std::string(buf, fixed.ptr);
 }
