@@ -10,7 +10,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -52,20 +55,70 @@ std::string printed_by_rewrite(const char* path, ltx_data_t* data, int* status) 
     return text;
 }
 
-// Checks that the new file holds what the messages say was done: it loads, and for each
-// "Changing [S]->K from X to Y" section S's line K reads Y and S has a base line old_K of
-// its own. A run that reports no change has left the input as it was (check_rewrite).
-// Files with a line longer than one read are left out: their rewritten lines fall into
-// reads at other places, which the loader may take for other lines.
-void check_claims(const std::string& input, const std::string& said, const std::string& dir) {
-    size_t longest = 0;
-    for (size_t at = 0; at < input.size();) {
-        const size_t feed = input.find('\n', at);
-        const size_t end = feed == std::string::npos ? input.size() : feed + 1;
-        longest = std::max(longest, end - at);
-        at = end;
+// The changes that `said` reports, by section and key, with the text each now reads.
+using claimed_t = std::map<std::pair<std::string, std::string>, std::string>;
+
+claimed_t claims_of(const std::string& said) {
+    claimed_t claimed;
+    for (size_t at = 0; at < said.size();) {
+        const size_t feed = said.find('\n', at);
+        const size_t end = feed == std::string::npos ? said.size() : feed;
+        std::string sect, to;
+        const char* key = nullptr;
+        if (read_claim(std::string_view(said).substr(at, end - at), sect, key, to))
+            claimed[{sect, key}] = to;
+        at = end + 1;
     }
-    if (longest >= LTX_LINE_BUFFER - 1 || said.find("Changing [") == std::string::npos) return;
+    return claimed;
+}
+
+// Whether the input names the backup, which exists only after the run: its reload would
+// read another tree ("#include \"a.ltx.bak\"", in any case or spelling of its folder).
+bool names_backup(const std::string& input) {
+    std::string lower = input;
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return lower.find("a.ltx.bak") != std::string::npos;
+}
+
+// The lines that the section holds of its own, by name, with their values ("" for none).
+std::map<std::string, std::string> own_lines(const ltx_sect_t* sect) {
+    std::map<std::string, std::string> lines;
+    for (uint16_t i = 0; i < sect->line_count; ++i) {
+        const ltx_line_t* line = sect->ordered_lines[i];
+        if (!line->inherited) lines[line->name] = line->value ? line->value : "";
+    }
+    return lines;
+}
+
+// Checks that `after` holds the lines of `before` of its own with the same values but the
+// claimed ones, which read as claimed, and base lines added for those. Their order may
+// differ: an own line that overrides a line inherited from a parent takes that line's
+// place, and a parent can gain a base line that its child has of its own.
+void check_same_lines(const ltx_sect_t* before, const ltx_sect_t* after, const claimed_t& claimed) {
+    std::map<std::string, std::string> expected = own_lines(before);
+    for (const auto& [where, to] : claimed) {
+        if (where.first != after->name) continue;
+        fuzz_check(expected.count(where.second) == 1, "a changed key is a line of its section's own");
+        expected[where.second] = to;
+        expected.emplace("old_" + where.second, "");
+    }
+    std::map<std::string, std::string> found = own_lines(after);
+    for (auto& [name, value] : found)
+        if (name.compare(0, 4, "old_") == 0 && claimed.count({after->name, name.substr(4)}) &&
+            expected[name].empty())
+            value.clear(); // an added base line: its value is checked against the base elsewhere
+    fuzz_check(found == expected, "the new file loads into the same lines");
+}
+
+// Checks that the new file holds what the messages say was done, and nothing else
+// changed: it loads into the same sections and lines as the input did (in `before`), but
+// for each "Changing [S]->K from X to Y", where S's line K reads Y and S has a base line
+// old_K of its own. A run that reports no change has left the input as it was
+// (check_rewrite).
+void check_claims(const std::string& input, const std::string& said, const std::string& dir,
+                  ltx_data_t* before) {
+    if (said.find("Changing [") == std::string::npos || names_backup(input)) return;
     // One input in eight, chosen by its bytes: the second load would cost a fifth of the
     // fuzzer's pace, and a fault that one input shows, its many variants show as well.
     uint32_t mark = 2166136261u;
@@ -76,21 +129,19 @@ void check_claims(const std::string& input, const std::string& said, const std::
     fuzz_check(ltx_load_file(&again, (dir + "ammo_adjust.ltx").c_str()) == 0, "the configuration loads again");
     fuzz_check(ltx_load_file(&again, (dir + "a.ltx").c_str()) == 0, "the new file loads");
     ltx_complete_data(&again);
-    for (size_t at = 0; at < said.size();) {
-        const size_t feed = said.find('\n', at);
-        const size_t end = feed == std::string::npos ? said.size() : feed;
-        std::string sect, to;
-        const char* key = nullptr;
-        if (read_claim(std::string_view(said).substr(at, end - at), sect, key, to)) {
-            ltx_sect_t* changed = ltx_find_sect(&again, sect.c_str());
-            fuzz_check(changed != nullptr, "a changed section is in the new file");
-            const ltx_line_t* line = ltx_find_line(changed, key);
-            fuzz_check(line && line->value && to == line->value, "a change is what the new file holds");
-            const ltx_line_t* base = ltx_find_line(changed, (std::string("old_") + key).c_str());
-            fuzz_check(base && !base->inherited, "a changed key has a base line of its own");
-        }
-        at = end + 1;
+    const claimed_t claimed = claims_of(said);
+    for (const auto& [where, to] : claimed) {
+        ltx_sect_t* changed = ltx_find_sect(&again, where.first.c_str());
+        fuzz_check(changed != nullptr, "a changed section is in the new file");
+        const ltx_line_t* base = ltx_find_line(changed, ("old_" + where.second).c_str());
+        fuzz_check(base && !base->inherited, "a changed key has a base line of its own");
+    }
+    fuzz_check(again.sect_count == before->sect_count, "the new file loads into the same sections");
+    check_same_lines(before->global, again.global, claimed);
+    for (uint32_t i = 0; i < again.sect_count; ++i) {
+        fuzz_check(std::string_view(before->ordered_sects[i]->name) == again.ordered_sects[i]->name,
+                   "each section keeps its place");
+        check_same_lines(before->ordered_sects[i], again.ordered_sects[i], claimed);
     }
     ltx_clear_data(&again);
 }
-

@@ -3,7 +3,7 @@
 // a value changes, the backup holds the input byte for byte, and the new file is the
 // input with nothing but key lines rewritten and old_ lines added:
 //   "k_hit = 1.2 ; x\n"  ->  "k_hit = 1.8000 ; x\n" "old_k_hit       = 1.2000\n"
-// The new file loads, and holds each change that the messages report. When no value
+// The new file loads into the same lines, but for each change that the messages report. When no value
 // changes, or the file does not load, nothing is written and the file is untouched.
 #include "adjust.h"
 #include "ltx.h"
@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
         const std::string said = printed_by_rewrite(path.c_str(), &data, &status);
         fuzz_check(status == 0, "a file that loads is rewritten");
         check_rewrite(input);
-        check_claims(input, said, dir);
+        check_claims(input, said, dir, &data);
     } else {
         std::string after;
         fuzz_check(fuzz_read_file("a.ltx", after) && after == input,

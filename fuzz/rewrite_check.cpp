@@ -24,21 +24,36 @@ bool take(std::string_view text, size_t& pos, std::string_view what) {
     return true;
 }
 
-// Matches a number as "%.4f" writes it ("-12.5000", "inf") at `pos`.
+// Moves `p` past the decimal digits of `text` there; their count.
+size_t take_digits(const std::string& text, size_t& p) {
+    const size_t from = p;
+    while (p < text.size() && text[p] >= '0' && text[p] <= '9') ++p;
+    return p - from;
+}
+
+// Matches a number at `pos` as a rewrite writes one: the written form of a value
+// ("-12.5000", "0.002250"), or a base's own text as the file had it ("0.12345", "1e3").
 bool take_number(const std::string& text, size_t& pos) {
     size_t p = pos;
-    if (p < text.size() && text[p] == '-') ++p;
-    if (take(text, p, "inf")) {
-        pos = p;
-        return true;
+    if (p < text.size() && (text[p] == '-' || text[p] == '+')) ++p;
+    size_t digits = take_digits(text, p);
+    if (take(text, p, ".")) digits += take_digits(text, p);
+    if (digits == 0) return false;
+    size_t e = p;
+    if (e < text.size() && (text[e] == 'e' || text[e] == 'E')) {
+        ++e;
+        if (e < text.size() && (text[e] == '-' || text[e] == '+')) ++e;
+        if (take_digits(text, e) > 0) p = e;
     }
-    const size_t digits = p;
-    while (p < text.size() && text[p] >= '0' && text[p] <= '9') ++p;
-    if (p == digits || !take(text, p, ".")) return false;
-    for (int i = 0; i < 4; ++i, ++p)
-        if (p >= text.size() || text[p] < '0' || text[p] > '9') return false;
     pos = p;
     return true;
+}
+
+// Matches a line end at `pos`: the piece's own, or, where the piece had none, either
+// (a last line gains the line end of the file's line before it).
+bool take_eol(const std::string& text, size_t& pos, std::string_view own, bool had_one) {
+    if (had_one) return take(text, pos, own);
+    return take(text, pos, "\n") || take(text, pos, "\r\n");
 }
 
 // The key that the piece is the line of as the loader reads it, or null: after white
@@ -122,12 +137,13 @@ ends_t rewritten_ends(const piece_t& piece, const std::string& out, size_t pos) 
     size_t p = pos;
     if (piece.named.empty() || !take(out, p, piece.named) || !take(out, p, " ") || !take_number(out, p))
         return ends;
+    const bool had_eol = piece.text.back() == '\n';
     size_t q = p;
-    if (take(out, q, piece.eol)) ends.add(q);
+    if (take_eol(out, q, piece.eol, had_eol)) ends.add(q);
     q = p;
     if (take(out, q, piece.tail)) {
         ends.add(q);
-        if (take(out, q, "\n")) ends.add(q);
+        if (!had_eol && take_eol(out, q, piece.eol, false)) ends.add(q);
     }
     return ends;
 }
@@ -174,7 +190,7 @@ bool matches(const std::vector<piece_t>& pieces, size_t i, const std::string& ou
         for (size_t at = end; at != std::string::npos; at = base_line_end(out, at))
             if (matches(pieces, i + 1, out, at, failed)) return true;
         size_t feed = end;
-        if (pieces[i].text.back() != '\n' && take(out, feed, "\n"))
+        if (pieces[i].text.back() != '\n' && take_eol(out, feed, "\n", false))
             for (size_t at = base_line_end(out, feed); at != std::string::npos; at = base_line_end(out, at))
                 if (matches(pieces, i + 1, out, at, failed)) return true;
     }
