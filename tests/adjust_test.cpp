@@ -2,6 +2,7 @@
 // the configuration path, the file name shown in messages, and the section that the
 // render takes for each header.
 #include "adjust.h"
+#include "numbers.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -143,6 +144,19 @@ TEST(format_value, keeps_four_significant_digits_below_a_hundredth) {
         {3300.0000000000005, "3300.0000"},
     };
     for (const auto& [value, text] : rows) EXPECT_EQ(format_value(value), text) << value;
+}
+
+TEST(exact_text, is_the_written_form_only_when_it_reads_back_as_the_value) {
+    const std::pair<const char*, const char*> rows[] = {
+        {"1.2", "1.2000"},           {"0.12345", "0.12345"},  {"16777217", "16777217.0000"},
+        {"1e3", "1000.0000"},        {"0.0025", "0.002500"},  {"0.00123456", "0.00123456"},
+        {"-2.5", "-2.5000"},         {"1.00005", "1.00005"},
+    };
+    for (const auto& [own, text] : rows) {
+        double value = 0;
+        ASSERT_TRUE(read_number(own, &value)) << own;
+        EXPECT_EQ(exact_text(value, own), text) << own;
+    }
 }
 
 // Halves at the fifth decimal, exact (k / 32) or a bit off (k / 20000), with their

@@ -1,6 +1,7 @@
 // The ammunition adjuster's rewriting of files; see adjust.h.
 #include "adjust.h"
 
+#include "numbers.h"
 #include "platform.h"
 #include "scope.h"
 
@@ -30,9 +31,6 @@ constexpr int32_t LINES_STEP = 40;
 constexpr size_t STORE_BLOCK = 16384;
 // Values closer than this to base x factor are left as they are.
 constexpr double TOLERANCE = 0.0001;
-// Values of a smaller magnitude are written with four significant digits, and count as
-// changed whenever their written text does.
-constexpr double SMALL = 0.01;
 
 // The multiplier section, looked up on first use and kept once found. modify_file
 // forgets it before each file, so that it never outlives the database it points into
@@ -128,50 +126,6 @@ void replace_tail(chunk_line_t& line, size_t offset, const std::string& text) {
     line.len = len;
 }
 
-// The decimal exponent of the leading digit of a number's text, for values beyond even
-// double range: positive means huge, otherwise tiny.
-long long decimal_magnitude(const char* first, const char* last) {
-    const char* p = first;
-    if (*p == '-') ++p;
-    while (p < last && *p == '0') ++p;
-    const char* digits = p;
-    while (p < last && *p >= '0' && *p <= '9') ++p;
-    long long magnitude = p - digits;
-    if (magnitude == 0 && p < last && *p == '.')
-        for (++p; p < last && *p == '0'; ++p) --magnitude;
-    while (p < last && *p != 'e' && *p != 'E') ++p;
-    if (p == last) return magnitude;
-    ++p;
-    const bool negative = *p == '-';
-    if (*p == '+' || *p == '-') ++p;
-    long long exponent = 0;
-    for (; p < last && exponent < 1000000000; ++p) exponent = exponent * 10 + (*p - '0');
-    return magnitude + (negative ? -exponent : exponent);
-}
-
-// Length of the decimal number at `p`: sign, digits with an optional point, optional
-// exponent; 0 when there is none.
-size_t number_length(const char* p) {
-    const char* q = p;
-    if (*q == '+' || *q == '-') ++q;
-    size_t digits = 0;
-    while (*q >= '0' && *q <= '9') ++q, ++digits;
-    if (*q == '.') {
-        ++q;
-        while (*q >= '0' && *q <= '9') ++q, ++digits;
-    }
-    if (digits == 0) return 0;
-    if (*q == 'e' || *q == 'E') {
-        const char* e = q + 1;
-        if (*e == '+' || *e == '-') ++e;
-        if (*e >= '0' && *e <= '9') {
-            while (*e >= '0' && *e <= '9') ++e;
-            q = e;
-        }
-    }
-    return static_cast<size_t>(q - p);
-}
-
 // Writes the chunk's lines with one call: a call per line costs more than the copy.
 void write_lines(const chunk_t* chunk, FILE* out) {
     static std::string bytes; // kept from chunk to chunk, so that it seldom grows
@@ -247,19 +201,11 @@ bool line_number(const ltx_line_t* line, const chunk_t* chunk, double* value) {
     return false;
 }
 
-// The text a value read from `own` is reported and kept with: its written form when that
-// reads back as the same number, else its own text ("0.12345", not "0.1235").
-std::string text_of(double value, const char* own) {
-    std::string written = format_value(value);
-    double again = 0;
-    return read_number(written.c_str(), &again) && again == value ? written : std::string(own);
-}
-
 // Whether a key goes from `current` to `value`: by more than the tolerance, or, for a
 // small value, by its written text (0.0025 x 0.9 is "0.002250", no longer "0.002500").
 bool changes(double current, double value) {
     if (std::fabs(value - current) > TOLERANCE) return true;
-    if (!(std::fabs(current) < SMALL) && !(std::fabs(value) < SMALL)) return false;
+    if (!(std::fabs(current) < SMALL_VALUE) && !(std::fabs(value) < SMALL_VALUE)) return false;
     return format_value(current) != format_value(value);
 }
 
@@ -386,7 +332,7 @@ bool scale_key(key_slot_t& slot, chunk_t* chunk, ltx_sect_t* sect, std::vector<b
     text += value_text;
     const size_t value_end = offset + text.size();
     text += kept_tail(chunk, slot.line_no, offset);
-    const std::string current_text = text_of(current, current_line->value);
+    const std::string current_text = exact_text(current, current_line->value);
     const size_t base_bytes = base_line ? 0
                                         : base_line_text(std::string(base_name, base_len), current_text).size() +
                                               std::strlen(line_end_at(chunk, slot.line_no));
@@ -990,70 +936,4 @@ std::string make_config_path(const char* argv0) {
     const size_t dot = config.rfind('.');
     if (dot != std::string::npos && dot >= name) config.erase(dot);
     return config + ".ltx";
-}
-
-bool read_number(const char* text, double* value) {
-    while (ltx_is_space(*text)) ++text;
-    const size_t len = number_length(text);
-    if (len == 0) return false;
-    // Nothing but white space may follow: "1,5" or "2.5f" is no number to scale.
-    for (const char* rest = text + len; *rest; ++rest)
-        if (!ltx_is_space(*rest)) return false;
-    const char* first = text + (*text == '+' ? 1 : 0);
-    const char* last = text + len;
-    double result = 0;
-    const std::errc error = std::from_chars(first, last, result).ec;
-    if (error == std::errc::result_out_of_range) {
-        // Beyond double range: overflow gives infinity and underflow zero, as strtod does.
-        result = decimal_magnitude(first, last) > 0 ? std::numeric_limits<double>::infinity() : 0.0;
-        if (*first == '-') result = -result;
-    } else if (error != std::errc()) {
-        return false;
-    }
-    *value = result;
-    return true;
-}
-
-std::string format_number(double value) {
-    // Below 10^11 the product with 10^4 stays under 2^50: its rounding error, exact through
-    // fma, says on which side of a half the exact product lies, and the four decimals come
-    // from integers. Other values, and infinity, take the general path.
-    const double magnitude = std::fabs(value);
-    if (magnitude < 1e11) {
-        const double scaled = magnitude * 10000.0;
-        const double error = std::fma(magnitude, 10000.0, -scaled); // exact product - scaled
-        const double whole = std::floor(scaled);
-        const double beyond_half = (scaled - whole - 0.5) + error; // its sign is exact
-        const bool up = beyond_half > 0 || (beyond_half == 0 && std::fmod(whole, 2.0) != 0);
-        const auto units = static_cast<uint64_t>(whole) + (up ? 1 : 0);
-        char buf[32];
-        char* p = buf;
-        if (std::signbit(value)) *p++ = '-';
-        p = std::to_chars(p, buf + sizeof buf, units / 10000).ptr;
-        const auto decimals = static_cast<unsigned>(units % 10000);
-        *p++ = '.';
-        *p++ = static_cast<char>('0' + decimals / 1000);
-        *p++ = static_cast<char>('0' + decimals / 100 % 10);
-        *p++ = static_cast<char>('0' + decimals / 10 % 10);
-        *p++ = static_cast<char>('0' + decimals % 10);
-        return std::string(buf, p);
-    }
-    char buf[512]; // the largest double with four decimals needs 314 characters
-    const auto result = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 4);
-    return std::string(buf, result.ptr);
-}
-
-std::string format_value(double value) {
-    const double magnitude = std::fabs(value);
-    if (magnitude == 0 || !(magnitude < SMALL)) return format_number(value);
-    // The decimal exponent of the value as its shortest text reads it ("2.25e-03"), so
-    // that the double nearest 0.001 counts as 0.001.
-    char buf[64];
-    const auto shortest = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific);
-    const char* e = std::find(buf, shortest.ptr, 'e');
-    int exponent = 0;
-    std::from_chars(e + 1 + (e[1] == '+' ? 1 : 0), shortest.ptr, exponent);
-    const int decimals = std::min(3 - exponent, 10);
-    const auto fixed = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
-    return std::string(buf, fixed.ptr);
 }
