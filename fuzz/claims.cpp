@@ -4,6 +4,7 @@
 #include "claims.h"
 
 #include "adjust.h"
+#include "scope.h"
 #include "support.h"
 
 #include <algorithm>
@@ -126,6 +127,7 @@ void check_claims(const std::string& input, const std::string& said, const std::
     if (mark % 8 != 0) return;
     ltx_data_t again;
     ltx_init_data(&again);
+    again.whole_line_sects = setting_sects;
     fuzz_check(ltx_load_file(&again, (dir + "ammo_adjust.ltx").c_str()) == 0, "the configuration loads again");
     fuzz_check(ltx_load_file(&again, (dir + "a.ltx").c_str()) == 0, "the new file loads");
     ltx_complete_data(&again);

@@ -9,6 +9,7 @@
 #include "ltx.h"
 #include "claims.h"
 #include "rewrite_check.h"
+#include "scope.h"
 #include "support.h"
 
 #include <cstdint>
@@ -39,6 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
 
     ltx_data_t data;
     ltx_init_data(&data);
+    data.whole_line_sects = setting_sects;
     fuzz_check(ltx_load_file(&data, (dir + "ammo_adjust.ltx").c_str()) == 0, "the configuration loads");
     if (ltx_load_file(&data, path.c_str()) == 0) {
         ltx_complete_data(&data);

@@ -2,8 +2,9 @@
 // "%%b.ltx" (if any) b.ltx, both in the scratch folder, so that include directives can
 // reach the other file and the file itself:
 //   [s]\nk = 1\n#include "b.ltx"\n%%b.ltx\n[t]:s\n#include "A.LTX"\n
-// Both are loaded, as the tool loads the files it is given, then every section must be
-// whole and consistent, and clearing must release everything (leak detection).
+// Both are loaded, as the tool loads the files it is given (the lines of its configuration's
+// two sections whole), then every section must be whole and consistent, and clearing must
+// release everything (leak detection).
 #include "ltx.h"
 #include "support.h"
 
@@ -16,6 +17,9 @@
 namespace {
 
 const std::string SPLIT = "%%b.ltx\n";
+
+// The sections whose lines the tool has read whole.
+const char* const WHOLE_LINE_SECTS[] = {"setting_scope", "setting_multipliers", nullptr};
 
 // Checks one line of a completed section, found at ordered position `index`.
 void check_line(ltx_sect_t* sect, const ltx_line_t* line, size_t index) {
@@ -74,6 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
 
     ltx_data_t data;
     ltx_init_data(&data);
+    data.whole_line_sects = WHOLE_LINE_SECTS;
     const std::string dir = fuzz_scratch_dir();
     ltx_load_file(&data, (dir + "a.ltx").c_str());
     ltx_load_file(&data, (dir + "b.ltx").c_str());

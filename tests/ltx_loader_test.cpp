@@ -701,6 +701,73 @@ TEST(LtxLoad, LoadsNamesAsLongAsAPieceInFull) {
     });
 }
 
+// Loads with whole_line_sects naming "scope" and "factors": files written at run time,
+// "main.ltx" the one loaded; the database's dump, then each section's header line
+// ("[scope]1 [plain]4").
+struct whole_case_t {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> files;
+    std::string dump;
+    std::string headers;
+};
+
+TEST(LtxLoad, ReadsEachLineOfTheNamedSectionsWholeAndEveryOtherInPieces) {
+    const std::string x995(995, 'x');
+    const std::string x1200(1200, 'x');
+    const whole_case_t cases[] = {
+        {"a long line is one line in a named section, two lines elsewhere",
+         {{"main.ltx", "[scope]\nk = " + x1200 + "\nj = 1\n[plain]\nk = " + x1200 + "\n[factors]\n"}},
+         "[scope]{k=" + x1200 + "|j=1}\n[plain]{k=" + x995 + "|" + std::string(205, 'x') + "}\n[factors]{}",
+         "[scope]1 [plain]4 [factors]6"},
+        {"blanks longer than a piece between a name and its value",
+         {{"main.ltx", "[factors]\nk_hit" + std::string(1000, ' ') + "= 1.5\r\n[plain]"}},
+         "[factors]{k_hit=1.5}\n[plain]{}",
+         "[factors]1 [plain]3"},
+        {"a named section in an included file, lines after an include, a last line without end",
+         {{"main.ltx", "#include \"f.ltx\"\n[scope]\n#include \"g.ltx\"\nm = " + x1200},
+          {"f.ltx", "[factors]\nk = " + x1200 + "\n"},
+          {"g.ltx", "[g]\n"}},
+         "[factors]{k=" + x1200 + "}\n[scope]{m=" + x1200 + "}\n[g]{}",
+         "[factors]1 [scope]2 [g]1"},
+        // A named section receives the lines from the one after its header on.
+        {"the header of a named section is read in pieces",
+         {{"main.ltx", "[scope] ;" + std::string(1000, 'c') + "\nk = 1"}},
+         "[scope]{cccccccccc|k=1}",
+         "[scope]1"},
+        {"a header in the rest of a long line opens a section only where lines are read in pieces",
+         {{"main.ltx", "[plain]\nk = " + x995 + "[hid]\nm = 1\n[scope]\nk = " + x995 + "[hid2]\nm = 1\n"}},
+         "[plain]{k=" + x995 + "}\n[hid]{m=1}\n[scope]{k=" + x995 + "[hid2]|m=1}",
+         "[plain]1 [hid]2 [scope]4"},
+        // 65 pieces, 64,935 bytes, fit in LTX_WHOLE_LINE_MOST; the rest is read whole again.
+        {"a line beyond the most that is read whole goes on as a line of its own",
+         {{"main.ltx", "[scope]\nk = " + std::string(70000, 'x') + "\n[plain]\n"}},
+         "[scope]{k=" + std::string(64931, 'x') + "|" + std::string(5069, 'x') + "}\n[plain]{}",
+         "[scope]1 [plain]3"},
+    };
+    const char* const names[] = {"scope", "factors", nullptr};
+    for (const whole_case_t& c : cases) {
+        SCOPED_TRACE(c.what);
+        temp_dir_t dir;
+        for (const auto& [name, bytes] : c.files)
+            write_file(dir.file(name), bytes);
+        ltx_data_t data;
+        ltx_init_data(&data);
+        data.whole_line_sects = names;
+        const loaded_t got = load(&data, dir.file("main.ltx"));
+        EXPECT_EQ(got.result, 0);
+        EXPECT_EQ(got.out, "");
+        EXPECT_EQ(dump(data), c.dump);
+        ltx_complete_data(&data);
+        std::string headers;
+        for (uint32_t i = 0; i < data.sect_count; ++i) {
+            const ltx_sect_t* sect = data.ordered_sects[i];
+            headers += (i ? " [" : "[") + std::string(sect->name) + "]" + std::to_string(sect->line);
+        }
+        EXPECT_EQ(headers, c.headers);
+        ltx_clear_data(&data);
+    }
+}
+
 TEST(LtxLoad, TakesLinesAfterAnIncludeInsideASectionIntoThatSection) {
     check_loads({
         // t inherits k = 1 from s; the late k = 2 replaces s's value but not t's, and u,

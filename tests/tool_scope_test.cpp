@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <ostream>
 #include <string>
 
@@ -94,6 +95,86 @@ TEST_P(scope_cases, scale_what_the_configuration_chooses_and_account_for_the_res
 
 INSTANTIATE_TEST_SUITE_P(e2e, scope_cases, testing::ValuesIn(CASES),
                          [](const testing::TestParamInfo<scope_case_t>& info) { return test_name_of(info.param.name); });
+
+// "C0000, C0001, ..., " for `count` classes that no section has: room-filling entries
+// before the ones that count.
+std::string unused_classes(int count) {
+    std::string list;
+    char entry[16];
+    for (int i = 0; i < count; ++i) {
+        std::snprintf(entry, sizeof entry, "C%04d, ", i);
+        list += entry;
+    }
+    return list;
+}
+
+// A configuration whose lines are longer than one read (999 bytes) and what a run with it
+// prints: each of its lines counts as written, as one line.
+struct long_line_case_t {
+    const char* name;
+    std::string config;   // the whole configuration file
+    std::string included; // scope.ltx beside it, which it may include; none when empty
+    std::string out;
+};
+
+const long_line_case_t LONG_LINE_CASES[] = {
+    // 1,064 bytes, the last class beyond the first 999.
+    {"a classes line longer than one read names every class on it",
+     FACTORS + "[setting_scope]\nclasses = " + unused_classes(150) + "AMMO_S, AMMO\n",
+     "",
+     "Modifying ammo\n" + PISTOL + RIFLE + LOOSE + "Changed 7 values in 4 sections of 1 file\n" +
+         note("2 sections", "S_VOG25") + note("1 section", "S_OG7B")},
+
+    {"a classes line longer than one read in an included file names every class on it",
+     FACTORS + "#include \"scope.ltx\"\n",
+     "[setting_scope]\nclasses = " + unused_classes(150) + "AMMO_S, AMMO\n",
+     "Modifying ammo\n" + PISTOL + RIFLE + LOOSE + "Changed 7 values in 4 sections of 1 file\n" +
+         note("2 sections", "S_VOG25") + note("1 section", "S_OG7B")},
+
+    {"a sections line longer than one read chooses by every pattern on it",
+     FACTORS + "[setting_scope]\nsections = " + std::string(1000, ' ') + "ammo_5.45*\n",
+     "",
+     "Modifying ammo\n" + RIFLE + "Changed 2 values in 1 section of 1 file\n"},
+
+    {"a factor after more blanks than one read is the key's factor",
+     "[setting_multipliers]\nk_hit" + std::string(1000, ' ') + "= 2\nk_ap = 1.5\n",
+     "",
+     "Modifying ammo\n" + RIFLE + LOOSE + "Changed 3 values in 2 sections of 1 file\n" +
+         note("2 sections", "AMMO_S") + note("2 sections", "S_VOG25") + note("1 section", "S_OG7B")},
+
+    // Read in pieces, the name's last bytes would add the key k_ap with the factor 1.5.
+    {"an added key whose name is longer than one read is one key",
+     "[setting_multipliers]\nk_hit = 2\n" + std::string(999, 'x') + "k_ap = 1.5\n",
+     "",
+     "Modifying ammo\nChanging [ammo_5.45x39_fmj]->k_hit from 1.1000 to 2.2000\n" + LOOSE +
+         "Changed 2 values in 2 sections of 1 file\n" + note("2 sections", "AMMO_S") +
+         note("2 sections", "S_VOG25") + note("1 section", "S_OG7B")},
+};
+
+void PrintTo(const long_line_case_t& c, std::ostream* os) { *os << c.name; }
+
+class long_line_cases : public testing::TestWithParam<long_line_case_t> {};
+
+TEST_P(long_line_cases, read_each_line_of_the_configuration_whole) {
+    const long_line_case_t& c = GetParam();
+    scratch_t scratch;
+    scratch.copy_from(FIXTURE);
+    scratch.write("ammo_adjust.ltx", c.config);
+    if (!c.included.empty()) scratch.write("scope.ltx", c.included);
+    const std::string before = scratch.read(AMMO);
+
+    const tool_run_t run = run_tool(scratch, {AMMO});
+
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, as_written(c.out));
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(scratch.read(AMMO + ".bak"), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(e2e, long_line_cases, testing::ValuesIn(LONG_LINE_CASES),
+                         [](const testing::TestParamInfo<long_line_case_t>& info) {
+                             return test_name_of(info.param.name);
+                         });
 
 // With both cartridge classes in scope and k_ap among the factors, every cartridge is
 // scaled by its own lines, consistently with the base it inherits from.

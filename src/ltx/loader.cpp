@@ -207,6 +207,31 @@ bool load_piece(file_load_t& load, char* piece) {
     return true;
 }
 
+// Whether the lines of `sect` are read whole: ltx_data_t::whole_line_sects names it.
+bool reads_whole(const ltx_data_t* data, const ltx_sect_t* sect) {
+    if (!data->whole_line_sects) return false;
+    for (const char* const* name = data->whole_line_sects; *name; ++name)
+        if (std::strcmp(*name, sect->name) == 0) return true;
+    return false;
+}
+
+// The line that the cut `piece` of *len bytes begins, joined in `whole` from its pieces
+// while the next one fits in LTX_WHOLE_LINE_MOST bytes, and NUL-terminated there; its
+// length goes to *len. *more becomes false when the file ended or failed on the way.
+char* join_line(ltx_reader_t& reader, const char* piece, size_t* len, std::string& whole, bool* more) {
+    whole.assign(piece, *len);
+    while (whole.back() != '\n' && whole.size() + (LTX_LINE_BUFFER - 1) <= LTX_WHOLE_LINE_MOST) {
+        const char* next = ltx_cut_piece(&reader, len);
+        if (!next) {
+            *more = false;
+            break;
+        }
+        whole.append(next, *len);
+    }
+    *len = whole.size();
+    return whole.data();
+}
+
 int finish(file_load_t& load, ltx_reader_t& reader, int result) {
     std::fclose(reader.file);
     ltx_close_reader(&reader);
@@ -231,11 +256,17 @@ int load_file(ltx_data_t* data, const char* path, const char* open_path,
     ltx_reader_t reader;
     ltx_open_reader(&reader, file);
     size_t len = 0;
-    for (bool first = true;; first = false) {
+    std::string whole; // a line read whole, joined from its pieces
+    for (bool first = true, more = true; more; first = false) {
         char* piece = ltx_cut_piece(&reader, &len);
         if (!piece) break;
-        // A piece cut from a longer line leaves the rest of that line to the next one.
-        const bool ends_line = piece[len - 1] == '\n';
+        // A piece cut from a longer line leaves the rest of that line to the next one, but
+        // in a section whose lines are read whole. Only cut pieces ask which that is.
+        bool ends_line = piece[len - 1] == '\n';
+        if (!ends_line && reads_whole(data, load.current)) {
+            piece = join_line(reader, piece, &len, whole, &more);
+            ends_line = piece[len - 1] == '\n';
+        }
         if (first && len >= 3 && std::memcmp(piece, "\xEF\xBB\xBF", 3) == 0) piece += 3; // UTF-8 mark
         if (!load_piece(load, piece)) return finish(load, reader, 1);
         if (ends_line) ++load.line;

@@ -143,6 +143,13 @@ struct ltx_data_t {
     FILE* messages; // where the loader prints its messages; null means standard output
     ltx_file_t* files; // every file ltx_load_file opened, latest first; owned
     ltx_sect_index_t* sect_index; // owned; built by the first insertion, freed by ltx_clear_data
+    // The names of the sections whose lines ltx_load_file reads whole, a null entry after
+    // the last; null (as ltx_init_data leaves it) for none. The caller's, and set before
+    // the load. A line read while such a section receives the lines, from the one after
+    // its header on, in whichever file, is one line however long, up to
+    // LTX_WHOLE_LINE_MOST bytes; every other line is read in pieces (see LTX_LINE_BUFFER).
+    // A configuration holds lists that may be longer than one piece.
+    const char* const* whole_line_sects;
 };
 
 // Hashes at most `len` bytes of `name` (len >= 1), stopping early at a NUL. Bytes are
@@ -266,7 +273,9 @@ int ltx_add_line_to_sect(ltx_sect_t* sect, const char* text);
 
 // Loads the LTX file at `path`, with its includes, into the database. Each section it
 // makes gets its `file` and header `line`, and each parent its header names that is not
-// found goes on the section's `missing` list. Returns 0 when the file was read to its end
+// found goes on the section's `missing` list. Each piece of a line (see ltx_read_piece)
+// counts as a line, but in the sections that data->whole_line_sects names, where a line
+// is read whole. Returns 0 when the file was read to its end
 // and all its sections went in; 1 when it could not be opened or read, or one of its
 // sections was a duplicate. Problems are printed where they are found,
 // on data->messages: every message there, an open or read error's system text after it;
@@ -281,6 +290,11 @@ int ltx_holds_file(const ltx_data_t* data, const char* path);
 // The size of the line buffer of the loader and the rewriter: one read takes at most
 // LTX_LINE_BUFFER - 1 bytes.
 inline constexpr int LTX_LINE_BUFFER = 1000;
+
+// The most bytes of a line that the loader reads whole (see ltx_data_t): the pieces of a
+// longer line are joined while they fit, and its rest is read whole the same way, as a
+// line of its own. Name and value of a line so read fit their 16-bit lengths.
+inline constexpr size_t LTX_WHOLE_LINE_MOST = 65535;
 
 // Bytes that a reader takes from its stream at once.
 inline constexpr size_t LTX_READ_BLOCK = 65536;

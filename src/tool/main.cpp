@@ -6,6 +6,7 @@
 #include "ltx.h"
 #include "options.h"
 #include "platform.h"
+#include "scope.h"
 
 #include <cstdio>
 #include <map>
@@ -142,6 +143,7 @@ int run(const std::vector<std::string>& args) {
     if (options.restore) return restore_files(restore_names(options.files), options.dry_run);
     ltx_data_t data;
     ltx_init_data(&data);
+    data.whole_line_sects = setting_sects;
     // Released on every way out, failures included, so nothing is left to leak checks.
     // Optimized builds leave it to the end of the process, which frees it all at once.
     struct clear_at_exit_t {

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
+const char* const setting_sects[] = {"setting_scope", "setting_multipliers", nullptr};
+
 namespace {
 
 // The entries of a list "a, b ,c", read as parent lists are; empty ones are skipped.

@@ -25,6 +25,11 @@ struct scope_t {
     std::vector<const char*> added_keys;
 };
 
+// The configuration's two sections, "setting_scope" and "setting_multipliers", and a null
+// entry: the tool's ltx_data_t::whole_line_sects, so that a list of classes or a factor
+// line longer than one read counts as written.
+extern const char* const setting_sects[];
+
 // The scope that the database's sections "setting_scope" and `multipliers` (null when not
 // loaded) choose; defaults where a line or the section is missing.
 scope_t read_scope(ltx_data_t* data, ltx_sect_t* multipliers);
