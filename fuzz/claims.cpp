@@ -139,7 +139,9 @@ void check_claims(const std::string& input, const std::string& said, const std::
         fuzz_check(base && !base->inherited, "a changed key has a base line of its own");
     }
     fuzz_check(again.sect_count == before->sect_count, "the new file loads into the same sections");
-    check_same_lines(before->global, again.global, claimed);
+    // Lines before a file's first header are never rewritten; an inserted section may be
+    // named GLOBAL too.
+    check_same_lines(before->global, again.global, {});
     for (uint32_t i = 0; i < again.sect_count; ++i) {
         fuzz_check(std::string_view(before->ordered_sects[i]->name) == again.ordered_sects[i]->name,
                    "each section keeps its place");
