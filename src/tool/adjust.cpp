@@ -1,6 +1,7 @@
 // The ammunition adjuster's rewriting of files; see adjust.h.
 #include "adjust.h"
 
+#include "chunk.h"
 #include "numbers.h"
 #include "platform.h"
 #include "scope.h"
@@ -24,11 +25,6 @@ const key_slot_t key_table[KEY_COUNT] = {
 
 namespace {
 
-// Room each stored line keeps beyond its text for an in-place rewrite.
-constexpr size_t LINE_SPARE = 100;
-constexpr int32_t LINES_STEP = 40;
-// Bytes of a block of a chunk's line storage, unless one line needs more.
-constexpr size_t STORE_BLOCK = 16384;
 // Values closer than this to base x factor are left as they are.
 constexpr double TOLERANCE = 0.0001;
 
@@ -98,41 +94,6 @@ const scope_t& scope_of(ltx_data_t* data) {
     return scope;
 }
 
-
-// The line end of a stored line as read: CR LF stays CR LF where streams keep it.
-const char* line_end_of(const chunk_line_t& line) {
-    return line.len >= 2 && line.text[line.len - 2] == '\r' && line.text[line.len - 1] == '\n'
-               ? "\r\n"
-               : "\n";
-}
-
-// Replaces everything from `offset` on in the line with `text`, growing it if needed.
-void replace_tail(chunk_line_t& line, size_t offset, const std::string& text) {
-    const size_t len = offset + text.size();
-    if (len + 1 > line.cap) {
-        line.cap = len + 1 + LINE_SPARE;
-        if (line.own_block) {
-            line.text = static_cast<char*>(ltx_grow(line.text, line.cap));
-        } else {
-            // Text in the chunk's storage cannot grow there: it moves to a block of its own.
-            char* own = static_cast<char*>(ltx_grow(nullptr, line.cap));
-            std::memcpy(own, line.text, offset);
-            line.text = own;
-            line.own_block = true;
-        }
-    }
-    std::memcpy(line.text + offset, text.data(), text.size());
-    line.text[len] = '\0';
-    line.len = len;
-}
-
-// Writes the chunk's lines with one call: a call per line costs more than the copy.
-void write_lines(const chunk_t* chunk, FILE* out) {
-    static std::string bytes; // kept from chunk to chunk, so that it seldom grows
-    bytes.clear();
-    for (int32_t i = 0; i < chunk->line_count; ++i) bytes.append(chunk->lines[i].text, chunk->lines[i].len);
-    std::fwrite(bytes.data(), 1, bytes.size(), out);
-}
 
 // Which sections are scaled: those of a class in the scope, and, unless the scope says
 // otherwise, those of no class at all (own or inherited). A section without a class that
@@ -371,11 +332,6 @@ bool stopped() {
 // writing. `sect` is the inserted section of the chunk's name, or null when there is none.
 void scale_chunk(chunk_t* chunk, ltx_sect_t* sect, ltx_data_t* data);
 
-// Appends the chunk's lines to `bytes`.
-void append_lines(const chunk_t* chunk, std::string& bytes) {
-    for (int32_t i = 0; i < chunk->line_count; ++i) bytes.append(chunk->lines[i].text, chunk->lines[i].len);
-}
-
 // The rendering of one file: its lines read from `in`, its new bytes kept in memory until
 // the run knows whether the file changes at all.
 struct rewrite_t {
@@ -397,22 +353,6 @@ enum class outcome_t { done, failed, interrupted };
 void finish_chunk(rewrite_t& rw) {
     scale_chunk(rw.chunk, rw.sect, rw.data);
     if (rw.bytes) append_lines(rw.chunk, *rw.bytes);
-}
-
-// Frees the texts of the chunk's lines that grew into blocks of their own.
-void free_grown_texts(chunk_t* chunk) {
-    for (int32_t i = 0; i < chunk->line_count; ++i)
-        if (chunk->lines[i].own_block) std::free(chunk->lines[i].text);
-}
-
-// Frees a chain of storage blocks, each beginning with a pointer to the one before.
-void free_blocks(char* block) {
-    while (block) {
-        char* before = nullptr;
-        std::memcpy(&before, block, sizeof before);
-        std::free(block);
-        block = before;
-    }
 }
 
 // The inserted section named by the `len` bytes at `name`, or null: the one after the last
@@ -442,19 +382,7 @@ void start_chunk(rewrite_t& rw, const char* name, size_t len) {
         rw.chunk = create_chunk(std::string(name, len).c_str());
         return;
     }
-    free_grown_texts(chunk);
-    chunk->line_count = 0;
-    if (chunk->store) {
-        // The newest block stays, the ones before it go.
-        char* before = nullptr;
-        std::memcpy(&before, chunk->store, sizeof before);
-        free_blocks(before);
-        before = nullptr;
-        std::memcpy(chunk->store, &before, sizeof before);
-        chunk->store_used = sizeof(char*);
-    }
-    std::free(chunk->sect_name);
-    chunk->sect_name = ltx_copy_text(name, len);
+    reset_chunk(chunk, name, len);
 }
 
 // Reads every line of the old file into the new bytes, a section at a time, and stops
@@ -687,54 +615,7 @@ outcome_t preview_file(const char* path, ltx_data_t* data) {
     return rendered.outcome;
 }
 
-// `bytes` of room for a line text in the chunk's storage, in a new block when the newest
-// has too little left.
-char* chunk_room(chunk_t* chunk, size_t bytes) {
-    if (chunk->store_size - chunk->store_used < bytes) {
-        const size_t size = std::max(STORE_BLOCK, sizeof(char*) + bytes);
-        char* block = static_cast<char*>(ltx_grow(nullptr, size));
-        std::memcpy(block, &chunk->store, sizeof chunk->store);
-        chunk->store = block;
-        chunk->store_used = sizeof(char*);
-        chunk->store_size = size;
-    }
-    char* room = chunk->store + chunk->store_used;
-    chunk->store_used += bytes;
-    return room;
-}
-
 } // namespace
-
-chunk_t* create_chunk(const char* sect_name) {
-    auto* chunk = static_cast<chunk_t*>(ltx_alloc(1, sizeof(chunk_t)));
-    chunk->sect_name = ltx_copy_text(sect_name, std::strlen(sect_name));
-    chunk->line_cap = LINES_STEP;
-    chunk->lines = static_cast<chunk_line_t*>(ltx_alloc(LINES_STEP, sizeof(chunk_line_t)));
-    return chunk;
-}
-
-void add_line_to_chunk(chunk_t* chunk, const char* line, size_t len) {
-    if (chunk->line_count == chunk->line_cap) {
-        chunk->line_cap += LINES_STEP;
-        chunk->lines = static_cast<chunk_line_t*>(
-            ltx_grow(chunk->lines, static_cast<size_t>(chunk->line_cap) * sizeof(chunk_line_t)));
-    }
-    chunk_line_t& stored = chunk->lines[chunk->line_count++];
-    stored.cap = len + 1 + LINE_SPARE;
-    stored.text = chunk_room(chunk, stored.cap);
-    stored.own_block = false;
-    std::memcpy(stored.text, line, len);
-    stored.text[len] = '\0';
-    stored.len = len;
-}
-
-void destroy_chunk(chunk_t* chunk) {
-    free_grown_texts(chunk);
-    free_blocks(chunk->store);
-    std::free(chunk->lines);
-    std::free(chunk->sect_name);
-    std::free(chunk);
-}
 
 char* ptr2_val4_key(char* line, const char* key) {
     char* p = line;
@@ -792,7 +673,9 @@ void scale_chunk(chunk_t* chunk, ltx_sect_t* sect, ltx_data_t* data) {
 
 void process_chunk(chunk_t* chunk, ltx_data_t* data, FILE* out) {
     scale_chunk(chunk, ltx_find_sect(data, chunk->sect_name), data);
-    write_lines(chunk, out);
+    std::string bytes;
+    append_lines(chunk, bytes);
+    std::fwrite(bytes.data(), 1, bytes.size(), out);
 }
 
 int check_settings(ltx_data_t* data) {
