@@ -99,6 +99,55 @@ TEST_P(backups, keep_the_permission_bits) {
 INSTANTIATE_TEST_SUITE_P(platform, backups, testing::ValuesIn(MAKERS),
                          [](const testing::TestParamInfo<maker_case_t>& info) { return std::string(info.param.name); });
 
+// What may lie under a backup's name when a restore comes: the file's own second name
+// (a run stopped between making it and replacing the file), which alone goes, or a file of
+// its own, or nothing.
+struct second_name_case_t {
+    const char* name;
+    void (*make)(const std::string& file, const std::string& backup); // null: nothing
+    int result;
+    bool removed;
+};
+
+const second_name_case_t SECOND_NAMES[] = {
+    {"a hard link to the file", [](const std::string& file, const std::string& backup) {
+         fs::create_hard_link(file, backup);
+     }, 1, true},
+    {"a copy of the file", [](const std::string& file, const std::string& backup) {
+         plat_file_id_t id;
+         ASSERT_EQ(plat_copy_new(file.c_str(), backup.c_str(), &id), 0);
+     }, 0, false},
+    {"nothing", nullptr, 0, false},
+};
+
+TEST(second_names, of_a_file_are_removed_and_nothing_else_is) {
+    for (const second_name_case_t& c : SECOND_NAMES) {
+        SCOPED_TRACE(c.name);
+        temp_dir_t dir;
+        const std::string file = dir.path + "/a.ltx", backup = file + ".bak";
+        write_file(file, OLD);
+        if (c.make) c.make(file, backup);
+        const bool there = fs::exists(backup);
+        EXPECT_EQ(plat_remove_second_name(backup.c_str(), file.c_str()), c.result);
+        EXPECT_EQ(fs::exists(backup), there && !c.removed);
+        EXPECT_EQ(read_file(file), OLD);
+    }
+}
+
+TEST(second_names, of_a_read_only_file_go_and_the_file_stays_read_only) {
+    temp_dir_t dir;
+    const std::string file = dir.path + "/a.ltx", backup = file + ".bak";
+    write_file(file, OLD);
+    fs::create_hard_link(file, backup);
+    fs::permissions(file, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    EXPECT_EQ(plat_remove_second_name(backup.c_str(), file.c_str()), 1);
+    EXPECT_FALSE(fs::exists(backup));
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::owner_write, fs::perms::none);
+    EXPECT_EQ(read_file(file), OLD);
+    fs::permissions(file, fs::perms::owner_write, fs::perm_options::add);
+}
+
 TEST(temporary_files, are_new_files_beside_the_file_that_no_ltx_wildcard_matches) {
     temp_dir_t dir;
     const std::string file = dir.path + "/a.ltx";

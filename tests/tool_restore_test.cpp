@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <map>
 #include <ostream>
@@ -33,6 +35,15 @@ const std::string USAGE = "USAGE: ammo_adjust file1 [file2 ...]\n";
 // since a restore reads none.
 const files_t REWRITTEN = {{"a.ltx", A_NEW}, {"a.ltx.bak", A_OLD}, {"cfg/b.ltx", B_NEW}, {"cfg/b.ltx.bak", B_OLD}};
 const files_t RESTORED = {{"a.ltx", A_OLD}, {"cfg/b.ltx", B_OLD}};
+// A run killed between a.ltx's backup and its rename: the backup is a second name of the
+// file, which holds its old bytes; A_STOPPED is the rest, cfg/b.ltx rewritten before.
+const files_t A_LINKED = {{"a.ltx.bak", "a.ltx"}};
+const files_t A_STOPPED = {{"a.ltx", A_OLD}, {"cfg/b.ltx", B_NEW}, {"cfg/b.ltx.bak", B_OLD}};
+// REWRITTEN with a third file in a folder of its own.
+const std::string C_OLD = "[ammo_c]\nk_hit = 4\n";
+const std::string C_NEW = "[ammo_c]\nk_hit = 6.0000\nold_k_hit       = 4.0000\n";
+const files_t THREE = {{"a.ltx", A_NEW}, {"a.ltx.bak", A_OLD}, {"cfg/b.ltx", B_NEW},
+                       {"cfg/b.ltx.bak", B_OLD}, {"more/c.ltx", C_NEW}, {"more/c.ltx.bak", C_OLD}};
 
 struct round_case_t {
     const char* name;
@@ -43,6 +54,7 @@ struct round_case_t {
     std::string out;
     files_t after;
     std::string err = "";
+    files_t links = {}; // hard links made after the files: new name -> a file of `before`
 };
 
 std::vector<round_case_t> cases() {
@@ -68,6 +80,35 @@ std::vector<round_case_t> cases() {
         {"a dry run of a restore checks and prints and changes nothing",
          REWRITTEN, {"--dry-run", "--restore", "a.ltx", "cfg/b.ltx"}, {}, 0,
          "Restoring a\nRestoring b\nDry run: no file was changed\n", REWRITTEN},
+
+        {"a backup that is a second name of its file only loses that name",
+         A_STOPPED,
+         {"--restore", "a.ltx", "cfg/b.ltx"}, {}, 0, "Restoring a\nRestoring b\n", RESTORED, "",
+         A_LINKED},
+
+        {"a dry run over a backup that is a second name of its file changes nothing",
+         {{"a.ltx", A_OLD}}, {"--dry-run", "--restore", "a.ltx"}, {}, 0,
+         "Restoring a\nDry run: no file was changed\n", {{"a.ltx", A_OLD}, {"a.ltx.bak", A_OLD}}, "",
+         A_LINKED},
+
+        {"a file named twice in two spellings stops the restore before anything is restored",
+         REWRITTEN, {"--restore", "a.ltx", "cfg/b.ltx", "./a.ltx"}, {}, 1,
+         "ERROR: 'a.ltx' and './a.ltx' are the same file\n", REWRITTEN},
+
+        {"a file named twice through a hard link stops the restore before anything is restored",
+         REWRITTEN, {"--restore", "cfg/b.ltx", "a.ltx", "cfg/a.ltx"}, {}, 1,
+         "ERROR: 'a.ltx' and 'cfg/a.ltx' are the same file\n",
+         {{"a.ltx", A_NEW}, {"a.ltx.bak", A_OLD}, {"cfg/a.ltx", A_NEW}, {"cfg/b.ltx", B_NEW},
+          {"cfg/b.ltx.bak", B_OLD}},
+         "", {{"cfg/a.ltx", "a.ltx"}}},
+
+        {"a file named twice by a name and a wildcard stops the restore",
+         REWRITTEN, {"--restore", "a.ltx", "*.ltx"}, {}, 1,
+         "ERROR: 'a.ltx' and 'a.ltx' are the same file\n", REWRITTEN},
+
+        {"a dry run of a restore that names a file twice says so as the restore does",
+         REWRITTEN, {"--dry-run", "--restore", "a.ltx", "./a.ltx"}, {}, 1,
+         "ERROR: 'a.ltx' and './a.ltx' are the same file\n", REWRITTEN},
 
         {"restore and context together are a usage error",
          REWRITTEN, {"--restore", "--context", "a.ltx", "cfg/b.ltx"}, {}, 1,
@@ -98,6 +139,20 @@ std::vector<round_case_t> cases() {
                        "Restoring a\nRestoring b\nError renaming cfg/b.ltx.bak to cfg/b.ltx",
                        {{"a.ltx", A_OLD}, {"cfg/b.ltx", B_NEW}, {"cfg/b.ltx.bak", B_OLD}},
                        "Permission denied\n"});
+    // The signal comes once the folder of a restored file is opened to be synced.
+    if (HAVE_FAULT_SHIM) {
+        all.push_back({"Ctrl C after the first file keeps it restored and the others as they were",
+                       THREE, {"--restore", "a.ltx", "cfg/b.ltx", "more/c.ltx"},
+                       fault_options({"AMMO_KILL_ON=.", "AMMO_KILL_SIGNAL=" + std::to_string(SIGINT)}), 1,
+                       "Restoring a\nERROR: interrupted; cfg/b.ltx is unchanged\n",
+                       {{"a.ltx", A_OLD}, {"cfg/b.ltx", B_NEW}, {"cfg/b.ltx.bak", B_OLD},
+                        {"more/c.ltx", C_NEW}, {"more/c.ltx.bak", C_OLD}}});
+        all.push_back({"SIGTERM after the second file keeps both restored and the third as it was",
+                       THREE, {"--restore", "a.ltx", "cfg/b.ltx", "more/c.ltx"},
+                       fault_options({"AMMO_KILL_ON=cfg/", "AMMO_KILL_SIGNAL=" + std::to_string(SIGTERM)}), 1,
+                       "Restoring a\nRestoring b\nERROR: interrupted; more/c.ltx is unchanged\n",
+                       {{"a.ltx", A_OLD}, {"cfg/b.ltx", B_OLD}, {"more/c.ltx", C_NEW}, {"more/c.ltx.bak", C_OLD}}});
+    }
     return all;
 }
 
@@ -109,6 +164,7 @@ TEST_P(round_cases, leave_exactly_what_is_expected) {
     const round_case_t& c = GetParam();
     scratch_t scratch;
     for (const auto& [name, bytes] : c.before) scratch.write(name, bytes);
+    for (const auto& [name, file] : c.links) fs::create_hard_link(scratch.dir / file, scratch.dir / name);
 
     const tool_run_t run = run_tool(scratch, c.args, c.options);
 
@@ -195,6 +251,43 @@ TEST(round_trip, files_that_do_not_change_are_left_as_they_are_and_a_rerun_chang
 }
 
 #ifndef _WIN32
+// `ammo_adjust --restore *.ltx | head -1` over more lines than a pipe holds: the files
+// before the one whose line could not be written stay restored, it and the ones after it
+// stay as they were, and standard error says so.
+TEST(round_trip, a_restore_whose_output_closes_stops_as_at_an_interruption_and_says_so) {
+    constexpr int COUNT = 500;
+    std::vector<std::string> names; // in the order of the wildcard
+    scratch_t scratch;
+    for (int i = 0; i < COUNT; ++i) {
+        // Long names, so that the lines overflow the pipe: "f007xxx...x", 240 characters.
+        std::string name = std::to_string(1000 + i).replace(0, 1, "f");
+        name.resize(240, 'x');
+        names.push_back(name + ".ltx");
+        scratch.write(names.back(), B_NEW);
+        scratch.write(names.back() + ".bak", B_OLD);
+    }
+    run_options_t options;
+    options.close_out_at = "Restoring " + names[0].substr(0, 240) + "\n";
+
+    const tool_run_t run = run_tool(scratch, {"--restore", "*.ltx"}, options);
+
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out.rfind(options.close_out_at, 0), 0u) << run.out.substr(0, 300);
+    const std::string said = "ERROR: cannot write the messages; ";
+    ASSERT_EQ(run.err.rfind(said, 0), 0u) << run.err;
+    const std::string stop = run.err.substr(said.size(), run.err.find(' ', said.size()) - said.size());
+    EXPECT_EQ(run.err, said + stop + " is unchangedBroken pipe\n");
+    const auto at = std::find(names.begin(), names.end(), stop);
+    ASSERT_NE(at, names.end()) << stop;
+    ASSERT_NE(at, names.begin());
+    files_t expected;
+    for (auto name = names.begin(); name != names.end(); ++name) {
+        expected[*name] = name < at ? B_OLD : B_NEW;
+        if (name >= at) expected[*name + ".bak"] = B_OLD;
+    }
+    EXPECT_EQ(scratch.files(), expected);
+}
+
 // Killed after each file operation of a restore, every file is the rewritten one or the
 // restored one, and a backup left behind still holds the old bytes.
 TEST(round_trip, a_restore_killed_at_any_point_leaves_each_file_rewritten_or_restored) {

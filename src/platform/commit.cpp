@@ -168,25 +168,30 @@ void set_attributes(HANDLE file, DWORD attributes) {
     SetFileInformationByHandle(file, FileBasicInfo, &info, sizeof info);
 }
 
-// plat_remove_made for a name already in the form of the wide API, with no allocation.
-void remove_if_made(const wchar_t* name, const plat_file_id_t& id) {
-    plat_file_id_t now;
-    if (!identify_wide(name, &now) || now.device != id.device || now.index != id.index) return;
+// Removes one name of a file, read-only or not, with no allocation; ERROR_SUCCESS or the
+// error of the removal.
+DWORD delete_name(const wchar_t* name) {
     const DWORD attributes = GetFileAttributesW(name);
-    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_READONLY)) {
-        DeleteFileW(name);
-        return;
-    }
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_READONLY))
+        return DeleteFileW(name) ? ERROR_SUCCESS : GetLastError();
     // A read-only name is removed with the attribute off; the file's other name, a hard
     // link sharing its attributes, gets it back through a handle kept open meanwhile.
     HANDLE file = CreateFileW(name, FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                               nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     SetFileAttributesW(name, attributes & ~FILE_ATTRIBUTE_READONLY);
-    DeleteFileW(name);
+    const DWORD error = DeleteFileW(name) ? ERROR_SUCCESS : GetLastError();
     if (file != INVALID_HANDLE_VALUE) {
         set_attributes(file, attributes);
         CloseHandle(file);
     }
+    return error;
+}
+
+// plat_remove_made for a name already in the form of the wide API, with no allocation.
+void remove_if_made(const wchar_t* name, const plat_file_id_t& id) {
+    plat_file_id_t now;
+    if (!identify_wide(name, &now) || now.device != id.device || now.index != id.index) return;
+    delete_name(name);
 }
 
 bool exists_wide(const wchar_t* name) { return GetFileAttributesW(name) != INVALID_FILE_ATTRIBUTES; }
@@ -532,6 +537,28 @@ void plat_remove_made(const char* name, const plat_file_id_t& id) {
     remove_if_made(name, id);
 #endif
     if (guard_slot_t* slot = slot_of(slot_by_backup, name)) slot->backup_state.store(NONE);
+}
+
+int plat_remove_second_name(const char* name, const char* path) {
+    plat_file_id_t file, other;
+    if (!identify(path, &file) || !identify(name, &other) || file.device != other.device ||
+        file.index != other.index)
+        return 0;
+#ifdef _WIN32
+    const std::wstring wide = plat_wide_path(name);
+    DWORD error = delete_name(wide.c_str());
+    for (int tries = 1; error != ERROR_SUCCESS && tries < HELD_TRIES && held(wide.c_str()); ++tries) {
+        Sleep(HELD_PAUSE_MS);
+        error = delete_name(wide.c_str());
+    }
+    if (error == ERROR_SUCCESS) return 1;
+    errno = error == ERROR_SHARING_VIOLATION ? EBUSY : errno_of(error);
+    return -1;
+#elif defined(AMMO_FILES_IN_MEMORY)
+    return mem_remove(name) == 0 ? 1 : -1;
+#else
+    return unlink(name) == 0 ? 1 : -1;
+#endif
 }
 
 void plat_remove_temp(const std::string& temp) {

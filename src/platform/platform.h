@@ -174,6 +174,14 @@ int plat_copy_new(const char* path, const char* backup, plat_file_id_t* id);
 // plat_wait_until_free waits.
 void plat_remove_made(const char* name, const plat_file_id_t& id);
 
+// Removes `name` when it is another name of the file at `path` (a hard link to it, as a
+// backup is while the file is not yet replaced), so that the file keeps `path` alone. On
+// Windows a read-only file stays read-only, and a name that another program holds is
+// retried as plat_wait_until_free waits. 1 when `name` was removed; 0 when it is no such
+// name (or either is not there), and is left alone; -1 with errno set (EBUSY when it is
+// still held) when it could not be removed.
+int plat_remove_second_name(const char* name, const char* path);
+
 // Removes the temporary file `temp` that plat_create_temp made and that is not to be put
 // in place.
 void plat_remove_temp(const std::string& temp);

@@ -774,6 +774,28 @@ int preview_files(const std::vector<std::string>& paths, ltx_data_t* data) {
     return result;
 }
 
+namespace {
+
+// Puts one file back from its backup, "Error renaming a.ltx.bak to a.ltx" when it cannot.
+bool restore_file(const std::string& target, const std::string& path) {
+    const std::string backup = target + ".bak";
+    // The backup is the old file under a second name: one rename puts it back, so the
+    // file is the rewritten one or the old one at every moment. A backup that is a second
+    // name of the file itself (a run stopped between the two) only loses that name: a
+    // rename onto the file's own other name would leave both.
+    const int second = plat_remove_second_name(backup.c_str(), target.c_str());
+    if (second < 0 ||
+        (second == 0 && plat_replace_file(backup.c_str(), target.c_str(), backup.c_str()) != 0)) {
+        ltx_report_errno("Error renaming %s to %s", backup.c_str(), path.c_str());
+        return false;
+    }
+    // Restored already: a folder that cannot be synced only makes it less durable.
+    sync_folder_of(target, path);
+    return true;
+}
+
+} // namespace
+
 int restore_files(const std::vector<std::string>& paths, bool dry_run) {
     // A named link is restored in its file, whose backup lies beside it, as a run made it.
     std::vector<std::string> targets;
@@ -787,22 +809,28 @@ int restore_files(const std::vector<std::string>& paths, bool dry_run) {
             return 1;
         }
     }
+    if (dry_run) {
+        for (const std::string& path : paths) std::printf("Restoring %s\n", get_fname(path.c_str()));
+        std::puts("Dry run: no file was changed");
+        return 0;
+    }
+    plat_catch_interrupts();
     for (size_t i = 0; i < paths.size(); ++i) {
-        const std::string& path = paths[i];
-        const std::string& target = targets[i];
-        std::printf("Restoring %s\n", get_fname(path.c_str()));
-        if (dry_run) continue;
-        // The backup is the old file under a second name: one rename puts it back, so
-        // the file is the rewritten one or the old one at every moment.
-        const std::string backup = target + ".bak";
-        if (plat_replace_file(backup.c_str(), target.c_str(), backup.c_str()) != 0) {
-            ltx_report_errno("Error renaming %s to %s", backup.c_str(), path.c_str());
+        const char* path = paths[i].c_str();
+        if (stopped()) {
+            report_stop(path);
             return 1;
         }
-        // Restored already: a folder that cannot be synced only makes it less durable.
-        sync_folder_of(target, path);
+        std::printf("Restoring %s\n", get_fname(path));
+        // A file is restored once its line is out, as a run's file is rewritten once its
+        // messages are; a closed pipe shows here.
+        if (std::fflush(stdout) != 0 && messages_error == 0) messages_error = errno ? errno : EIO;
+        if (stopped()) {
+            report_stop(path);
+            return 1;
+        }
+        if (!restore_file(targets[i], paths[i])) return 1;
     }
-    if (dry_run) std::puts("Dry run: no file was changed");
     return 0;
 }
 

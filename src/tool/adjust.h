@@ -96,11 +96,16 @@ int preview_files(const std::vector<std::string>& paths, ltx_data_t* data);
 
 // Puts each named file back from its backup FILE.bak, in order, printing "Restoring
 // NAME" before each: the backup replaces the file in one step, synced, and is gone
-// afterwards. Nothing happens unless every file has its backup: "ERROR: no backup
+// afterwards; a backup that is a second name of the file itself (a run stopped between
+// making it and replacing the file) is only removed. The caller has checked that no file
+// is named twice. Nothing happens unless every file has its backup: "ERROR: no backup
 // a.ltx.bak" for the first that lacks one. Returns 0, or 1 after the message; at a file
 // whose restore fails, "Error renaming a.ltx.bak to a.ltx" with the system's text, the
-// files before it staying restored. With `dry_run` only checks and prints, then ends
-// with "Dry run: no file was changed".
+// files before it staying restored. An interruption or a standard output that can no
+// longer be written stops the restore as it stops modify_files, at the file whose line
+// comes next or could not be written, which stays as it was: "ERROR: interrupted; a.ltx
+// is unchanged", status 1. With `dry_run` only checks and prints, then ends with "Dry
+// run: no file was changed".
 int restore_files(const std::vector<std::string>& paths, bool dry_run);
 
 // The file-name part of `path`, without directory and extension ("cfg\\ammo.ltx" ->

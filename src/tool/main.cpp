@@ -140,7 +140,10 @@ int run(const std::vector<std::string>& args) {
         print_usage(argv0);
         return 1;
     }
-    if (options.restore) return restore_files(restore_names(options.files), options.dry_run);
+    if (options.restore) {
+        const std::vector<std::string> names = restore_names(options.files);
+        return names_a_file_twice(names) ? 1 : restore_files(names, options.dry_run);
+    }
     ltx_data_t data;
     ltx_init_data(&data);
     data.whole_line_sects = setting_sects;
