@@ -326,7 +326,7 @@ TEST(sky_example, draws_the_picture_committed_beside_it_and_prints_its_day) {
                          "20:00:00 w_dusk sky\\sky_3_cube_or #6A403E #6A4140 "
                          "sky\\sky_oblaka #555D595B\n"));
     EXPECT_EQ(scratch.read("day.svg"),
-              as_written(read_bytes(std::string(AMMO_EXAMPLES) + "/weather.svg")));
+              read_bytes(std::string(AMMO_EXAMPLES) + "/weather.svg"));
 }
 
 // Texts that XML reserves are escaped, and bytes it cannot hold become U+FFFD.
