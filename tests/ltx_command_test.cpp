@@ -590,12 +590,24 @@ ltx_case_t many_sections_case() {
 
 const ltx_case_t ORDER_CASES[] = {many_sections_case()};
 
+// Files are read as bytes on every system: a CR LF ends a line as an LF does, and a
+// Ctrl-Z is a byte of its line, with the lines after it read too.
+const std::string MARKED = "[a]\r\nk = x\x1A y\r\n\x1A\r\n[b]\r\nj = 1 ; c\r\n";
+
+const ltx_case_t BYTES_CASES[] = {
+    {"lines after a Ctrl-Z are read, and counted", {{"f.ltx", MARKED}}, {"sections", "--where", "f.ltx"}, 0,
+     "a f.ltx:1\nb f.ltx:4\n"},
+    {"a Ctrl-Z in a value is part of it", {{"f.ltx", MARKED}}, {"get", "a", "k", "f.ltx"}, 0, "x\x1A y\n"},
+    {"a CR LF is no part of the value before it", {{"f.ltx", MARKED}}, {"get", "b", "j", "f.ltx"}, 0, "1\n"},
+};
+
 INSTANTIATE_TEST_SUITE_P(e2e, ltx_cases, testing::ValuesIn(CASES), case_name);
 INSTANTIATE_TEST_SUITE_P(where, ltx_cases, testing::ValuesIn(WHERE_CASES), case_name);
 INSTANTIATE_TEST_SUITE_P(show_many, ltx_cases, testing::ValuesIn(SHOW_MANY_CASES), case_name);
 INSTANTIATE_TEST_SUITE_P(missing, ltx_cases, testing::ValuesIn(MISSING_CASES), case_name);
 INSTANTIATE_TEST_SUITE_P(condlist, ltx_cases, testing::ValuesIn(CONDLIST_CASES), case_name);
 INSTANTIATE_TEST_SUITE_P(order, ltx_cases, testing::ValuesIn(ORDER_CASES), case_name);
+INSTANTIATE_TEST_SUITE_P(bytes, ltx_cases, testing::ValuesIn(BYTES_CASES), case_name);
 
 #ifndef _WIN32
 // An answer that cannot be written is no answer: status 2, and the reason on standard

@@ -522,10 +522,11 @@ TEST_F(LtxLoader, ShowsAMissingIncludeByItsComposedPath) {
 }
 
 // The pieces of the file as fgets with a count of LTX_LINE_BUFFER gives them; the
-// filler tells a piece's length when it holds NUL bytes.
+// filler tells a piece's length when it holds NUL bytes. The files open in binary mode,
+// as the loader and the rewriter open theirs.
 std::vector<std::string> fgets_pieces(const std::string& path) {
     std::vector<std::string> pieces;
-    FILE* file = std::fopen(path.c_str(), "r");
+    FILE* file = std::fopen(path.c_str(), "rb");
     char buf[LTX_LINE_BUFFER];
     for (;;) {
         std::memset(buf, '\n', sizeof buf);
@@ -541,7 +542,7 @@ std::vector<std::string> fgets_pieces(const std::string& path) {
 
 std::vector<std::string> reader_pieces(const std::string& path) {
     std::vector<std::string> pieces;
-    FILE* file = std::fopen(path.c_str(), "r");
+    FILE* file = std::fopen(path.c_str(), "rb");
     ltx_reader_t reader;
     ltx_open_reader(&reader, file);
     char buf[LTX_LINE_BUFFER];
@@ -559,7 +560,7 @@ std::vector<std::string> reader_pieces(const std::string& path) {
 // at the end of its meaningful text), NUL after it included.
 std::vector<std::string> cut_pieces(const std::string& path) {
     std::vector<std::string> pieces;
-    FILE* file = std::fopen(path.c_str(), "r");
+    FILE* file = std::fopen(path.c_str(), "rb");
     ltx_reader_t reader;
     ltx_open_reader(&reader, file);
     size_t len = 0;

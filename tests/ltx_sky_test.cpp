@@ -8,12 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -326,7 +328,7 @@ TEST(sky_example, draws_the_picture_committed_beside_it_and_prints_its_day) {
                          "20:00:00 w_dusk sky\\sky_3_cube_or #6A403E #6A4140 "
                          "sky\\sky_oblaka #555D595B\n"));
     EXPECT_EQ(scratch.read("day.svg"),
-              as_written(read_bytes(std::string(AMMO_EXAMPLES) + "/weather.svg")));
+              read_bytes(std::string(AMMO_EXAMPLES) + "/weather.svg"));
 }
 
 // Texts that XML reserves are escaped, and bytes it cannot hold become U+FFFD.
@@ -355,6 +357,59 @@ TEST(sky_picture, replaces_a_file_in_its_place_and_leaves_no_other_file) {
     EXPECT_NE(files.at("out/w.svg").find("fill=\"#000000\""), std::string::npos);
     EXPECT_EQ(files.at("out/w.svg").find("old"), std::string::npos);
 }
+
+#ifndef _WIN32
+// A picture named by a symbolic link: the file at the end of the links gets the picture,
+// made there when it is not yet, and each link stays as it was.
+struct svg_link_case_t {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> links; // link, what it holds
+    bool exists;                                            // pics/day.svg is there before
+};
+
+const svg_link_case_t SVG_LINKS[] = {
+    {"a link to a picture in another folder", {{"day.svg", "pics/day.svg"}}, true},
+    {"a link to a link", {{"day.svg", "pics/last.svg"}, {"pics/last.svg", "day.svg"}}, true},
+    {"a link to a picture not yet drawn", {{"day.svg", "pics/day.svg"}}, false},
+};
+
+void PrintTo(const svg_link_case_t& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class svg_links : public testing::TestWithParam<svg_link_case_t> {};
+
+TEST_P(svg_links, leave_the_link_and_draw_into_its_file) {
+    namespace fs = std::filesystem;
+    const svg_link_case_t& c = GetParam();
+    scratch_t scratch;
+    scratch.write("w.ltx", "[w]\nsky_texture = sky\\sky_black\n");
+    fs::create_directory(scratch.dir / "pics");
+    if (c.exists) scratch.write("pics/day.svg", "old");
+    for (const auto& [link, target] : c.links)
+        fs::create_symlink(target, scratch.dir / link);
+
+    const tool_run_t run =
+        run_program(scratch, AMMO_LTX_PATH, {"sky", "--svg", "day.svg", "w.ltx"}, {}, "ltx");
+
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    for (const auto& [link, target] : c.links) {
+        EXPECT_TRUE(fs::is_symlink(scratch.dir / link)) << link;
+        EXPECT_EQ(fs::read_symlink(scratch.dir / link), target) << link;
+    }
+    // scratch.files() lists regular files only, the links aside.
+    const files_t files = scratch.files();
+    ASSERT_EQ(files.size(), 2u);
+    EXPECT_EQ(files.at("w.ltx"), "[w]\nsky_texture = sky\\sky_black\n");
+    EXPECT_NE(files.at("pics/day.svg").find("fill=\"#000000\""), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(posix, svg_links, testing::ValuesIn(SVG_LINKS),
+                         [](const testing::TestParamInfo<svg_link_case_t>& info) {
+                             return test_name_of(info.param.name);
+                         });
+#endif
 
 TEST(sky_picture, that_cannot_be_written_leaves_nothing_prints_no_answer_and_ends_with_2) {
     scratch_t scratch;

@@ -58,7 +58,7 @@ TEST(regression, a_file_rewritten_from_a_second_database_takes_its_factors_from_
               "Changing [ammo_x]->k_hit from 1.0000 to 2.0000\n");
     EXPECT_EQ(adjust_with(folder, "[setting_multipliers]\nk_hit = 3\n", "b.ltx"),
               "Changing [ammo_x]->k_hit from 1.0000 to 3.0000\n");
-    EXPECT_EQ(folder.read("b.ltx"), as_written("[ammo_x]\nk_hit = 3.0000\nold_k_hit       = 1.0000\n"));
+    EXPECT_EQ(folder.read("b.ltx"), "[ammo_x]\nk_hit = 3.0000\nold_k_hit       = 1.0000\n");
 }
 
 } // namespace

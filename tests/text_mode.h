@@ -1,5 +1,6 @@
-// text_mode.h - the bytes that the C runtime's text-mode streams ("r", "w") produce,
-// for tests that state what the code under test prints or writes as it reads on Linux.
+// text_mode.h - the bytes that the C runtime's text-mode streams produce, for tests that
+// state what a program prints as it prints it on Linux. Standard output and standard
+// error are text streams; files are read and written as bytes on every system.
 #pragma once
 
 #include <string>

@@ -115,14 +115,13 @@ const dry_case_t CASES[] = {
      "WARNING: [ammo_c] left unchanged: it has no class line and inherits from a section "
      "that is not loaded\nChanged 0 values in 0 sections of 0 files\n" + DONE},
 
-#ifdef _WIN32
-    {"a file that a run leaves alone for its Ctrl-Z is named and the dry run goes on",
-     {{"a.ltx", "[ammo_a]\nk_hit = 1\nnote = a\x1A b\n"}, {"b.ltx", B}},
-     {"--dry-run", "a.ltx", "b.ltx"},
+    {"a Ctrl-Z before the end is read like any other byte",
+     {{"a.ltx", "[ammo_a]\nk_hit = 1\nnote = a\x1A b\n[ammo_c]\nk_hit = 2\n"}},
+     {"--dry-run", "a.ltx"},
      0,
-     "Modifying a\nERROR: a.ltx holds an end-of-file mark (Ctrl-Z) before its end\n" + B_OUT +
-         "Changed 1 value in 1 section of 1 file\n" + DONE},
-#endif
+     "Modifying a\nChanging [ammo_a]->k_hit from 1.0000 to 1.5000\n"
+     "Changing [ammo_c]->k_hit from 2.0000 to 3.0000\n"
+     "Changed 2 values in 2 sections of 1 file\n" + DONE},
 };
 
 void PrintTo(const dry_case_t& c, std::ostream* os) { *os << c.name; }

@@ -260,11 +260,11 @@ const in_use_case_t IN_USE[] = {
     {"a file held for the whole run stops it there and leaves nothing beside it", -1, 1,
      A_CHANGE + "Modifying w\nERROR: w.ltx is in use by another program; close it and run again\n"
                 "Error adjusting w.ltx\n",
-     {{"ammo_adjust.ltx", CONFIG}, {"a.ltx", as_written(new_of("a"))}, {"a.ltx.bak", old_of("a")},
+     {{"ammo_adjust.ltx", CONFIG}, {"a.ltx", new_of("a")}, {"a.ltx.bak", old_of("a")},
       {"w.ltx", old_of("w")}}},
     {"a file let go within the wait is rewritten", 300, 0, A_CHANGE + "Modifying w\n" + change_of("w") + "Changed 2 values in 2 sections of 2 files\n",
-     {{"ammo_adjust.ltx", CONFIG}, {"a.ltx", as_written(new_of("a"))}, {"a.ltx.bak", old_of("a")},
-      {"w.ltx", as_written(new_of("w"))}, {"w.ltx.bak", old_of("w")}}},
+     {{"ammo_adjust.ltx", CONFIG}, {"a.ltx", new_of("a")}, {"a.ltx.bak", old_of("a")},
+      {"w.ltx", new_of("w")}, {"w.ltx.bak", old_of("w")}}},
 };
 
 void PrintTo(const in_use_case_t& c, std::ostream* os) { *os << c.name; }
@@ -311,7 +311,7 @@ TEST(hard_links, a_named_hard_link_of_a_context_file_is_loaded_once_and_gets_the
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(scratch.files(), (files_t{{"ammo_adjust.ltx", CONFIG}, {"configs/root.ltx", root},
                                         {"configs/items/ammo.ltx", ammo_old},
-                                        {"hard.ltx", as_written(ammo_new)}, {"hard.ltx.bak", ammo_old}}));
+                                        {"hard.ltx", ammo_new}, {"hard.ltx.bak", ammo_old}}));
 }
 
 } // namespace

@@ -348,7 +348,7 @@ TEST(permissions, of_the_old_file_are_those_of_the_new_one_and_of_the_backup) {
         const fs::perms expected = fs::status(scratch.dir / "a.ltx").permissions() & shown;
         const tool_run_t run = run_tool(scratch, {"a.ltx"});
         ASSERT_EQ(run.status, 0) << run.out << run.err;
-        EXPECT_EQ(scratch.read("a.ltx"), as_written(NAMED[0].new_bytes));
+        EXPECT_EQ(scratch.read("a.ltx"), NAMED[0].new_bytes);
         EXPECT_EQ(fs::status(scratch.dir / "a.ltx").permissions() & shown, expected);
         EXPECT_EQ(fs::status(scratch.dir / "a.ltx.bak").permissions() & shown, expected);
         // Removable again by the scratch folder's cleanup.

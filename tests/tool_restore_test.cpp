@@ -121,7 +121,7 @@ std::vector<round_case_t> cases() {
          "Modifying a\nChanging [ammo_a]->k_hit from 1.0000 to 3.0000\nChanged 1 value in 1 section of 1 file\n",
          {{"ammo_adjust.ltx", CONFIG}, {"x.ltx", "[setting_multipliers]\nk_hit = 9\n"},
           {"cfg/9mm.ltx", "[setting_multipliers]\nk_hit = 3\n"},
-          {"a.ltx", as_written("[ammo_a]\nk_hit = 3.0000\nold_k_hit       = 1.0000\n")}, {"a.ltx.bak", A_OLD}}},
+          {"a.ltx", "[ammo_a]\nk_hit = 3.0000\nold_k_hit       = 1.0000\n"}, {"a.ltx.bak", A_OLD}}},
 
         {"a config option without a file is a usage error",
          {{"a.ltx", A_OLD}}, {"a.ltx", "--config"}, {}, 1,
@@ -229,7 +229,7 @@ TEST(round_trip, files_that_do_not_change_are_left_as_they_are_and_a_rerun_chang
     const tool_run_t run = run_tool(scratch, {"mod/*.ltx"});
 
     ASSERT_EQ(run.status, 0) << run.out;
-    EXPECT_EQ(scratch.read("mod/a.ltx"), as_written(A_NEW));
+    EXPECT_EQ(scratch.read("mod/a.ltx"), A_NEW);
     EXPECT_EQ(scratch.read("mod/a.ltx.bak"), A_OLD);
     for (const std::string name : {"mod/kit.ltx", "mod/done.ltx", "ammo_adjust.ltx"})
         EXPECT_EQ(times_of(scratch).at(name), times.at(name)) << name;

@@ -62,14 +62,6 @@ const std::string WILDCARD_NAME = "Invalid argument\n";
 const std::string WILDCARD_NAME = NO_FILE;
 #endif
 
-// A Ctrl-Z that ends a file, the old DOS end mark: a Windows text stream takes it for
-// the end and so drops it from the rewritten file; elsewhere it is copied like any byte.
-#ifdef _WIN32
-const std::string LAST_CTRL_Z = "";
-#else
-const std::string LAST_CTRL_Z = "\x1A";
-#endif
-
 const tool_case_t CASES[] = {
     {"a value is scaled, its comment kept, and its base recorded after it",
      {{"a.ltx", "[ammo_x]\nclass = AMMO\nk_hit    = 1.2 ; fast\n"}},
@@ -606,15 +598,6 @@ const tool_case_t CASES[] = {
      {{"a.ltx", bytes("\xEF\xBB\xBF[ammo_x]\nnote = a\0b\nk_hit = 1.5000\nold_k_hit       = 1.0000\n")},
       {"a.ltx.bak", bytes("\xEF\xBB\xBF[ammo_x]\nnote = a\0b\nk_hit = 1\n")}}},
 
-#ifdef _WIN32
-    {"a Ctrl-Z before the end, where text streams stop reading, leaves the file untouched",
-     {{"a.ltx", "[ammo_x]\nk_hit = 1\nnote = a\x1A b\n[ammo_y]\nk_hit = 2\n"}},
-     {"a.ltx"},
-     1,
-     "Modifying a\nERROR: a.ltx holds an end-of-file mark (Ctrl-Z) before its end\n"
-     "Error adjusting a.ltx\n",
-     {}},
-#else
     {"a Ctrl-Z before the end is a byte like any other",
      {{"a.ltx", "[ammo_x]\nk_hit = 1\nnote = a\x1A b\n[ammo_y]\nk_hit = 2\n"}},
      {"a.ltx"},
@@ -625,15 +608,14 @@ const tool_case_t CASES[] = {
      {{"a.ltx", "[ammo_x]\nk_hit = 1.5000\nold_k_hit       = 1.0000\nnote = a\x1A b\n"
                 "[ammo_y]\nk_hit = 3.0000\nold_k_hit       = 2.0000\n"},
       {"a.ltx.bak", "[ammo_x]\nk_hit = 1\nnote = a\x1A b\n[ammo_y]\nk_hit = 2\n"}}},
-#endif
 
-    {"a Ctrl-Z as the very last byte does not stop the rewrite",
+    {"a Ctrl-Z as the very last byte is kept",
      {{"a.ltx", "[ammo_x]\nk_hit = 1\n\x1A"}},
      {"a.ltx"},
      0,
      "Modifying a\nChanging [ammo_x]->k_hit from 1.0000 to 1.5000\n"
      "Changed 1 value in 1 section of 1 file\n",
-     {{"a.ltx", "[ammo_x]\nk_hit = 1.5000\nold_k_hit       = 1.0000\n" + LAST_CTRL_Z},
+     {{"a.ltx", "[ammo_x]\nk_hit = 1.5000\nold_k_hit       = 1.0000\n\x1A"},
       {"a.ltx.bak", "[ammo_x]\nk_hit = 1\n\x1A"}}},
 
     {"a wildcard argument names the matching files in order",
@@ -898,10 +880,6 @@ TEST_P(tool_cases, prints_and_leaves_exactly_what_is_expected) {
         if (bytes == GONE) expected.erase(name);
         else expected[name] = bytes;
     }
-    // A file whose backup this run made was written anew through a text stream.
-    for (auto& [name, bytes] : expected)
-        if (c.changed.count(name + ".bak")) bytes = as_written(bytes);
-
     const tool_run_t run = run_tool(scratch, c.args);
 
     EXPECT_EQ(run.status, c.status);
@@ -970,7 +948,7 @@ TEST(numbers, a_value_is_scaled_only_when_it_is_one_decimal_number) {
 
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, as_written(out));
-    EXPECT_EQ(scratch.read("a.ltx"), as_written(after));
+    EXPECT_EQ(scratch.read("a.ltx"), after);
     EXPECT_EQ(scratch.read("a.ltx.bak"), before);
 }
 
@@ -1029,7 +1007,7 @@ TEST(tool_paths, a_path_of_about_400_characters_is_loaded_backed_up_and_rewritte
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(run.out, as_written(INCLUDING_OUT));
         EXPECT_EQ(run.err, "");
-        EXPECT_EQ(scratch.read(folder + "w.ltx"), as_written(INCLUDING_AFTER));
+        EXPECT_EQ(scratch.read(folder + "w.ltx"), INCLUDING_AFTER);
         EXPECT_EQ(scratch.read(folder + "w.ltx.bak"), INCLUDING);
         EXPECT_EQ(scratch.read(folder + "base.ltx"), INCLUDED);
     }
@@ -1105,7 +1083,7 @@ TEST(large_files, report_every_change_in_file_order_and_keep_every_other_byte) {
         EXPECT_EQ(run.out, as_written(out));
         EXPECT_EQ(run.err, "");
         for (const large_file_t& file : files)
-            EXPECT_EQ(scratch.read(file.name), dry_run ? file.before : as_written(file.after)) << file.name;
+            EXPECT_EQ(scratch.read(file.name), dry_run ? file.before : file.after) << file.name;
     }
 }
 

@@ -241,7 +241,7 @@ int finish(file_load_t& load, ltx_reader_t& reader, int result) {
 
 int load_file(ltx_data_t* data, const char* path, const char* open_path,
               std::vector<std::string>& chain) {
-    FILE* file = plat_fopen(open_path, "r");
+    FILE* file = plat_fopen(open_path, "rb");
     if (!file) {
         report_errno_to(data->messages, "Error opening file '%s'", path);
         return 1;

@@ -271,14 +271,15 @@ const char* ltx_next_list_entry(const char* text, const char** first, size_t* le
 // section is full, the line is left out with a "WARNING: " line on standard output.
 int ltx_add_line_to_sect(ltx_sect_t* sect, const char* text);
 
-// Loads the LTX file at `path`, with its includes, into the database. Each section it
-// makes gets its `file` and header `line`, and each parent its header names that is not
-// found goes on the section's `missing` list. Each piece of a line (see ltx_read_piece)
-// counts as a line, but in the sections that data->whole_line_sects names, where a line
-// is read whole. Returns 0 when the file was read to its end
-// and all its sections went in; 1 when it could not be opened or read, or one of its
-// sections was a duplicate. Problems are printed where they are found,
-// on data->messages: every message there, an open or read error's system text after it;
+// Loads the LTX file at `path`, with its includes, into the database. Files are read as
+// bytes, the same on every system: a CR before a line feed and a Ctrl-Z come in as they
+// are. Each section it makes gets its `file` and header `line`, and each parent its
+// header names that is not found goes on the section's `missing` list. Each piece of a
+// line (see ltx_read_piece) counts as a line, but in the sections that
+// data->whole_line_sects names, where a line is read whole. Returns 0 when the file was
+// read to its end and all its sections went in; 1 when it could not be opened or read,
+// or one of its sections was a duplicate. Problems are printed where they are found, on
+// data->messages: every message there, an open or read error's system text after it;
 // when that is null, on standard output, the system text following on standard error as
 // ltx_report_errno prints it.
 int ltx_load_file(ltx_data_t* data, const char* path);
@@ -299,8 +300,8 @@ inline constexpr size_t LTX_WHOLE_LINE_MOST = 65535;
 // Bytes that a reader takes from its stream at once.
 inline constexpr size_t LTX_READ_BLOCK = 65536;
 
-// Reads a stream in blocks, with fread in the stream's own mode (so a text stream's line
-// ends and end-of-file mark behave as they do for fgets), and hands out its pieces.
+// Reads a stream in blocks with fread and hands out its pieces, the ones fgets would give
+// for the same stream (the loader and the rewriter open theirs in binary mode).
 // Open with ltx_open_reader; ltx_close_reader releases the block. The stream stays the
 // caller's, who reads it through this reader alone and closes it afterwards.
 struct ltx_reader_t {

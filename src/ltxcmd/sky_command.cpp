@@ -33,21 +33,23 @@ int fill_temp(FILE* out, const std::string& temp, const std::string& bytes) {
 } // namespace
 
 int save_whole_file(const std::string& path, const std::string& bytes) {
+    // A link keeps leading to the picture: the file it leads to is the one replaced.
+    const std::string target = plat_link_target(path.c_str());
     std::string temp;
     errno = 0;
-    FILE* out = plat_create_temp(path.c_str(), &temp);
+    FILE* out = plat_create_temp(target.c_str(), &temp);
     if (!out)
         return -1;
     int error = fill_temp(out, temp, bytes);
     // The picture has no backup that a read-only file would have to stay read-only beside.
-    if (error == 0 && plat_replace_file(temp.c_str(), path.c_str(), "") != 0)
+    if (error == 0 && plat_replace_file(temp.c_str(), target.c_str(), "") != 0)
         error = last_error();
     if (error != 0) {
         plat_remove_temp(temp);
         errno = error;
         return -1;
     }
-    if (plat_sync_folder(path.c_str()) != 0)
+    if (plat_sync_folder(target.c_str()) != 0)
         std::fprintf(stderr,
                      "WARNING: the folder of %s could not be synced; the picture may not "
                      "survive a power cut%s\n",

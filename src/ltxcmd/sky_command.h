@@ -19,7 +19,8 @@
 int sky_answer(const command_line_t& line, ltx_data_t* data, std::string& out);
 
 // Puts `bytes` in the file `path` whole or not at all: into a temporary file beside it,
-// synced to the disk, then renamed in place in one step. Returns 0, or -1 with errno set
-// and no file left but what was there before. A folder that cannot be synced afterwards
-// gives a warning on standard error; the picture is in place then.
+// synced to the disk, then renamed in place in one step. A symbolic link at the end of
+// `path` is followed: the file it leads to is replaced, and the link stays. Returns 0,
+// or -1 with errno set and no file left but what was there before. A folder that cannot
+// be synced afterwards gives a warning on standard error; the picture is in place then.
 int save_whole_file(const std::string& path, const std::string& bytes);

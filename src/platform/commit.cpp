@@ -591,7 +591,7 @@ FILE* plat_create_temp(const char* path, std::string* temp) {
         if (slot) slot->temp_state.store(MADE);
         int fd = -1;
         if (_wsopen_s(&fd, plat_wide_path(name.c_str()).c_str(),
-                      _O_WRONLY | _O_CREAT | _O_EXCL | _O_TEXT | _O_NOINHERIT, _SH_DENYNO,
+                      _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _SH_DENYNO,
                       _S_IREAD | _S_IWRITE) != 0) {
             const int saved = errno;
             if (slot) slot->temp_state.store(NONE);
@@ -599,7 +599,7 @@ FILE* plat_create_temp(const char* path, std::string* temp) {
             if (errno == EEXIST) continue;
             return nullptr;
         }
-        FILE* out = _fdopen(fd, "w");
+        FILE* out = _fdopen(fd, "wb");
         if (!out) {
             const int saved = errno;
             _close(fd);
@@ -617,7 +617,7 @@ FILE* plat_create_temp(const char* path, std::string* temp) {
     for (int attempt = 0; attempt < TEMP_ATTEMPTS; ++attempt) {
         write_suffix(name, slot);
         if (slot) slot->temp_state.store(MADE);
-        FILE* out = mem_fopen(name.c_str(), "wx");
+        FILE* out = mem_fopen(name.c_str(), "wbx");
         if (out) {
             *temp = name;
             return out;
@@ -648,7 +648,7 @@ FILE* plat_create_temp(const char* path, std::string* temp) {
         // anew gets what any new file gets: 0666 less the process's umask.
         bool ok = known ? keep_owner(fd, st) == 0 && fchmod(fd, st.st_mode & 07777) == 0
                         : fchmod(fd, 0666 & ~current_umask()) == 0;
-        FILE* out = ok ? fdopen(fd, "w") : nullptr;
+        FILE* out = ok ? fdopen(fd, "wb") : nullptr;
         if (out) {
             *temp = name;
             return out;

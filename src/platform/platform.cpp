@@ -402,24 +402,6 @@ void plat_prepare_writes() {
 #endif
 }
 
-bool plat_text_ends_early(const char* path) {
-#ifdef _WIN32
-    FILE* file = plat_fopen(path, "rb");
-    if (!file) return false;
-    bool mark = false; // the byte before the current one was a Ctrl-Z
-    for (int c; (c = std::fgetc(file)) != EOF;) {
-        if (mark) break;
-        mark = c == 0x1A;
-    }
-    const bool early = mark && !std::feof(file);
-    std::fclose(file);
-    return early;
-#else
-    (void)path;
-    return false;
-#endif
-}
-
 std::string plat_program_path() {
 #ifdef _WIN32
     std::wstring path(MAX_PATH, L'\0');

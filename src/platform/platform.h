@@ -127,12 +127,6 @@ void plat_heap_loading(unsigned long long bytes_left);
 // has failed. The heap's pages stay as they are.
 void plat_heap_loaded();
 
-// Whether a text-mode stream would stop reading the file at `path` before its end. On
-// Windows such a stream takes a Ctrl-Z byte (0x1A) for the end of the file, so one
-// before the last byte hides the rest; a Ctrl-Z as the very last byte (the old DOS end
-// mark) hides nothing. Elsewhere, and when the file cannot be read, false.
-bool plat_text_ends_early(const char* path);
-
 // ---------------------------------------------------------------------------------
 // Replacing a file in one step (commit.cpp)
 //
@@ -186,8 +180,8 @@ int plat_remove_second_name(const char* name, const char* path);
 // in place.
 void plat_remove_temp(const std::string& temp);
 
-// Creates a temporary file beside `path` for its new bytes, and opens it as a text
-// stream for writing. Its name, returned in *temp, is `path` followed by ".tmp" and a
+// Creates a temporary file beside `path` for its new bytes, and opens it as a binary
+// stream for writing, so that the bytes go out as written on every system. Its name, returned in *temp, is `path` followed by ".tmp" and a
 // random suffix: unique for each call, and never matched by a "*.ltx" wildcard. It is
 // created exclusively and takes the permission bits of the file at `path` (on POSIX
 // also its owner and its group, each where the process may set it); with no file there,

@@ -430,7 +430,7 @@ struct rendered_t {
 // changes), with its messages kept aside. An open that fails is reported at once.
 rendered_t render_file(const char* path, ltx_data_t* data, std::string* bytes) {
     rendered_t result;
-    FILE* in = plat_fopen(path, "r");
+    FILE* in = plat_fopen(path, "rb");
     if (!in) {
         ltx_report_errno("Error opening file %s", path);
         result.outcome = outcome_t::failed;
@@ -476,14 +476,6 @@ bool write_temp(FILE* out, const std::string& bytes, const char* path) {
     return false;
 }
 
-// Whether the file cannot be read whole as text; says so when it cannot.
-bool ends_early(const char* path) {
-    // Rewritten through a text stream that stops at the mark, the file would lose the rest.
-    if (!plat_text_ends_early(path)) return false;
-    std::printf("ERROR: %s holds an end-of-file mark (Ctrl-Z) before its end\n", path);
-    return true;
-}
-
 // A file rendered to its temporary file, waiting to be put in place.
 struct pending_t {
     std::string path;          // as named, for messages
@@ -515,7 +507,6 @@ void discard(const pending_t& file) {
 // the temporary file are made, and not at all when making either fails or the run stops.
 outcome_t prepare_file(const char* path, const std::string& target, ltx_data_t* data, pending_t& file) {
     forget_settings();
-    if (ends_early(path)) return outcome_t::failed;
     static std::string bytes; // kept from file to file, so that it seldom grows
     const rendered_t rendered = render_file(path, data, &bytes);
     if (rendered.outcome == outcome_t::interrupted) return outcome_t::interrupted;
@@ -604,7 +595,6 @@ size_t commit_files(const std::vector<pending_t>& files) {
 // warning about an existing backup when the file would change.
 outcome_t preview_file(const char* path, ltx_data_t* data) {
     forget_settings();
-    if (ends_early(path)) return outcome_t::done; // a real run stops here; the preview goes on
     const rendered_t rendered = render_file(path, data, nullptr);
     if (rendered.changed && rendered.outcome == outcome_t::done) {
         const std::string backup = plat_link_target(path) + ".bak";

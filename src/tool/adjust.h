@@ -55,9 +55,8 @@ void process_chunk(chunk_t* chunk, ltx_data_t* data, FILE* out);
 // file is rewritten beside its backup, and messages name `path`. Returns 0, or 1 after
 // printing why; a failure leaves the file with its old bytes and removes the backup and
 // the temporary file this call made. An existing backup stops it: "Error renaming a.ltx to
-// a.ltx.bak" with the system's text. Where text streams end at a Ctrl-Z byte (Windows),
-// a file with one before its last byte is left untouched: "ERROR: a.ltx holds an
-// end-of-file mark (Ctrl-Z) before its end".
+// a.ltx.bak" with the system's text. The file is read and written as bytes, the same on
+// every system: each line keeps its own line end, and a Ctrl-Z is a byte like any other.
 int modify_file(const char* path, ltx_data_t* data);
 
 // Checks the settings once the database is loaded, before any file is touched. Without a
@@ -89,7 +88,7 @@ int modify_files(const std::vector<std::string>& paths, ltx_data_t* data);
 // A dry run of modify_files: the same messages in the same order, and nothing renamed,
 // created or written. Each file is read from its own path and rendered to a sink. An
 // existing backup gives "WARNING: a.ltx.bak exists; a real run stops at this file" and
-// the run goes on, as it does after the Ctrl-Z message. The closing lines of a run come
+// the run goes on. The closing lines of a run come
 // before the last line, "Dry run: no file was changed". Returns 0, or 1 when a file could
 // not be read (after "Error adjusting PATH", which ends the preview; no closing lines).
 int preview_files(const std::vector<std::string>& paths, ltx_data_t* data);
