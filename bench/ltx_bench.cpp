@@ -5,7 +5,8 @@
 // DIR (default: ammo_bench in the system's temporary folder) and loaded once, and the
 // load is checked against the generator's count of sections before anything is timed.
 // The tool's messages go to the null device; the report goes to standard error.
-#include "adjust.h"
+#include "render.h"
+#include "settings.h"
 #include "corpus.h"
 #include "ltx.h"
 
@@ -272,66 +273,53 @@ void BM_ltx_complete_data(benchmark::State& state) {
 }
 BENCHMARK(BM_ltx_complete_data)->Arg(10)->Arg(100)->Iterations(5)->Unit(benchmark::kMillisecond);
 
-// The pieces of a file as the rewriter reads them.
-std::vector<std::string> pieces_of(const std::string& path) {
-    std::vector<std::string> pieces;
-    FILE* file = std::fopen(path.c_str(), "r");
+// The bytes of a file.
+std::string bytes_of(const std::string& path) {
+    FILE* file = std::fopen(path.c_str(), "rb");
     if (!file)
         fail("cannot open " + path);
-    ltx_reader_t reader;
-    ltx_open_reader(&reader, file);
-    char buf[LTX_LINE_BUFFER];
-    for (size_t len; (len = ltx_read_piece(&reader, buf)) > 0;)
-        pieces.emplace_back(buf, len);
-    ltx_close_reader(&reader);
+    std::string bytes;
+    char buf[65536];
+    for (size_t got; (got = std::fread(buf, 1, sizeof buf, file)) > 0;)
+        bytes.append(buf, got);
     std::fclose(file);
-    return pieces;
+    return bytes;
 }
 
-// The name of a header piece as the rewriter takes it, or false for any other piece.
-bool header_of(const std::string& piece, std::string& name) {
-    const size_t at = piece.find_first_not_of(" \t\n\v\f\r");
-    if (at == std::string::npos || piece[at] != '[' || at + 1 == piece.size() ||
-        piece[at + 1] == ']' || piece[at + 1] == '\0')
-        return false;
-    const size_t close = piece.find(']', at + 1);
-    name = piece.substr(at + 1, close == std::string::npos ? std::string::npos : close - at - 1);
-    return true;
-}
-
-// The rewriter's work on every named file of the 1 MB tree, read beforehand: chunks are
-// made, filled, scaled and written to the null device, without the files' own I/O.
-void BM_process_chunk(benchmark::State& state) {
+// The rewriter's work on every named file of the 1 MB tree, read beforehand: each file
+// rendered from a stream in memory into its new bytes, as a run renders it, without the
+// files' own I/O.
+void BM_render_stream(benchmark::State& state) {
     tree_t& tree = tree_of(1);
-    std::vector<std::string> pieces;
+    std::vector<std::string> files;
     size_t bytes = 0;
-    for (const std::string& path : tree.corpus.named)
-        for (std::string& piece : pieces_of(tree.dir + "/" + path)) {
-            bytes += piece.size();
-            pieces.push_back(std::move(piece));
-        }
-    FILE* out = std::fopen(NULL_DEVICE, "w");
-    if (!out)
-        fail("cannot open the null device");
-    std::string name;
-    for (auto _ : state) {
-        chunk_t* chunk = nullptr;
-        for (const std::string& piece : pieces) {
-            if (header_of(piece, name)) {
-                if (chunk)
-                    process_chunk(chunk, &tree.data, out), destroy_chunk(chunk);
-                chunk = create_chunk(name.c_str());
-            }
-            if (chunk)
-                add_line_to_chunk(chunk, piece.data(), piece.size());
-        }
-        if (chunk)
-            process_chunk(chunk, &tree.data, out), destroy_chunk(chunk);
+    for (const std::string& path : tree.corpus.named) {
+        files.push_back(bytes_of(tree.dir + "/" + path));
+        bytes += files.back().size();
     }
-    std::fclose(out);
+    const settings_t settings = read_settings(&tree.data);
+    FILE* sink = std::fopen(NULL_DEVICE, "w");
+    if (!sink)
+        fail("cannot open the null device");
+    messages_t messages;
+    messages.out = sink;
+    std::string rendered;
+    for (auto _ : state) {
+        tally_t tally;
+        scaling_run_t run{settings, messages, tally};
+        for (std::string& file : files) {
+            FILE* in = fmemopen(file.data(), file.size(), "rb");
+            if (!in)
+                fail("cannot read a file from memory");
+            render_stream(in, &tree.data, run, &rendered);
+            std::fclose(in);
+        }
+        benchmark::DoNotOptimize(rendered.data());
+    }
+    std::fclose(sink);
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes));
 }
-BENCHMARK(BM_process_chunk)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_render_stream)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -3,8 +3,8 @@
 // not steer which inputs the fuzzer keeps.
 #include "claims.h"
 
-#include "adjust.h"
-#include "scope.h"
+#include "rewrite.h"
+#include "settings.h"
 #include "support.h"
 
 #include <algorithm>
@@ -38,22 +38,12 @@ bool read_claim(std::string_view line, std::string& sect, const char*& key, std:
 
 } // namespace
 
-// What modify_file prints on standard output, caught in memory (the C library lets
-// stdout be pointed at another stream), and its status.
 std::string printed_by_rewrite(const char* path, ltx_data_t* data, int* status) {
-    char* bytes = nullptr;
-    size_t len = 0;
-    FILE* caught = open_memstream(&bytes, &len);
-    fuzz_check(caught != nullptr, "a stream in memory for the messages");
-    FILE* saved = stdout;
-    stdout = caught;
-    *status = modify_file(path, data);
-    std::fflush(caught);
-    stdout = saved;
-    std::fclose(caught);
-    std::string text(bytes, len);
-    std::free(bytes);
-    return text;
+    std::string said;
+    messages_t messages;
+    messages.captured = &said;
+    *status = modify_file(path, data, messages);
+    return said;
 }
 
 // The changes that `said` reports, by section and key, with the text each now reads.

@@ -6,8 +6,8 @@
 
 #include <string>
 
-// Runs modify_file on `path` with its messages on standard output caught in memory;
-// returns them, with modify_file's status in *status.
+// Runs modify_file on `path` with its messages caught in memory; returns them, with
+// modify_file's status in *status.
 std::string printed_by_rewrite(const char* path, ltx_data_t* data, int* status);
 
 // Checks that the new file a.ltx of the scratch folder `dir` (the rewrite of `input`,

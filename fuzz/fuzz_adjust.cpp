@@ -5,11 +5,10 @@
 //   "k_hit = 1.2 ; x\n"  ->  "k_hit = 1.8000 ; x\n" "old_k_hit       = 1.2000\n"
 // The new file loads into the same lines, but for each change that the messages report. When no value
 // changes, or the file does not load, nothing is written and the file is untouched.
-#include "adjust.h"
+#include "settings.h"
 #include "ltx.h"
 #include "claims.h"
 #include "rewrite_check.h"
-#include "scope.h"
 #include "support.h"
 
 #include <cstdint>

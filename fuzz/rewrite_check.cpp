@@ -3,7 +3,7 @@
 // not the code's under test, and should not steer which inputs the fuzzer keeps.
 #include "rewrite_check.h"
 
-#include "adjust.h"
+#include "settings.h"
 #include "ltx.h"
 #include "support.h"
 

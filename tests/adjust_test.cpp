@@ -1,8 +1,10 @@
 // Unit tests of the adjuster's pieces with logic of their own: key lines, numbers,
 // the configuration path, the file name shown in messages, and the section that the
 // render takes for each header.
-#include "adjust.h"
 #include "numbers.h"
+#include "paths.h"
+#include "rewrite.h"
+#include "scale.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -111,7 +113,7 @@ TEST(get_fname, keeps_the_file_name_without_directory_and_extension) {
         {"configs/", ""},
         {".hidden", ""},
     };
-    for (const auto& [path, name] : rows) EXPECT_STREQ(get_fname(path), name) << path;
+    for (const auto& [path, name] : rows) EXPECT_EQ(get_fname(path), name) << path;
 }
 
 } // namespace
@@ -191,9 +193,12 @@ struct render_case_t {
 };
 
 std::string preview(const std::vector<std::string>& paths, ltx_data_t* data) {
-    testing::internal::CaptureStdout();
-    preview_files(paths, data);
-    return testing::internal::GetCapturedStdout();
+    const settings_t settings = read_settings(data);
+    std::string said;
+    messages_t messages;
+    messages.captured = &said;
+    preview_files(paths, data, settings, messages);
+    return said;
 }
 
 TEST(render, takes_for_each_header_the_section_that_a_lookup_of_its_name_gives) {

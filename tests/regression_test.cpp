@@ -1,6 +1,6 @@
 // Regressions: faults found after the fact (by the fuzz targets in fuzz/), each in a test
 // named after what broke.
-#include "adjust.h"
+#include "rewrite.h"
 #include "ltx.h"
 #include "text_mode.h"
 

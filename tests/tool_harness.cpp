@@ -121,6 +121,8 @@ void scratch_t::copy_from(const fs::path& from) const {
         if (entry.is_regular_file()) write(fs::relative(entry.path(), from).generic_string(), slurp(entry.path()));
 }
 
+void scratch_t::remove(const std::string& name) const { fs::remove(path_in(dir, name)); }
+
 std::string scratch_t::read(const std::string& name) const {
     const fs::path path = path_in(dir, name);
     return fs::exists(path) ? slurp(path) : "<missing>";

@@ -22,6 +22,8 @@ struct scratch_t {
     void write(const std::string& name, const std::string& bytes) const;
     // Copies every file below the folder `from` to the same relative path here.
     void copy_from(const std::filesystem::path& from) const;
+    // Removes the file at the relative path `name`, when there is one.
+    void remove(const std::string& name) const;
     // The bytes of the relative path `name`; "<missing>" when it does not exist.
     std::string read(const std::string& name) const;
     // Every file below the folder except the tool, by relative path with '/' separators.

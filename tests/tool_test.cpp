@@ -892,7 +892,7 @@ TEST_P(tool_cases, prints_and_leaves_exactly_what_is_expected) {
     for (const auto& [name, bytes] : c.changed)
         if (name.size() > 4 && name.compare(name.size() - 4, 4, ".bak") == 0 && bytes != GONE &&
             !c.before.count(name)) {
-            std::filesystem::remove(scratch.dir / name);
+            scratch.remove(name);
             expected.erase(name);
             backed_up = true;
         }

@@ -1,13 +1,11 @@
-// What a run scales and the account it gives; see scope.h.
+// What a run scales; see scope.h.
 #include "scope.h"
 
-#include "adjust.h"
+#include "settings.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-
-const char* const setting_sects[] = {"setting_scope", "setting_multipliers", nullptr};
 
 namespace {
 
@@ -88,28 +86,4 @@ bool match_wildcard(const char* pattern, const char* name) {
     }
     while (*pattern == '*') ++pattern;
     return *pattern == '\0';
-}
-
-void tally_left_alone(tally_t& tally, const char* cls) {
-    for (auto& [name, count] : tally.left_alone)
-        if (name == cls) {
-            ++count;
-            return;
-        }
-    tally.left_alone.emplace_back(cls, 1);
-}
-
-void print_tally(const tally_t& tally) {
-    auto plural = [](int count, const char* word) {
-        return std::to_string(count) + " " + word + (count == 1 ? "" : "s");
-    };
-    std::printf("Changed %s in %s of %s\n", plural(tally.values, "value").c_str(),
-                plural(tally.sections, "section").c_str(), plural(tally.files, "file").c_str());
-    std::vector<std::pair<std::string, int>> classes = tally.left_alone;
-    std::stable_sort(classes.begin(), classes.end(),
-                     [](const auto& a, const auto& b) { return a.second > b.second; });
-    for (const auto& [cls, count] : classes)
-        std::printf("NOTE: left alone: %s of class %s that set these keys; add %s to classes in "
-                    "[setting_scope] to scale them\n",
-                    plural(count, "section").c_str(), cls.c_str(), cls.c_str());
 }

@@ -1,0 +1,58 @@
+// The tool's messages; see messages.h.
+#include "messages.h"
+
+#include "platform.h"
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstring>
+
+int failure_errno() { return errno ? errno : EIO; }
+
+void say(messages_t& messages, const std::string& text) {
+    if (messages.captured)
+        messages.captured->append(text);
+    else
+        std::fwrite(text.data(), 1, text.size(), messages.out);
+}
+
+void sayf(messages_t& messages, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    char small[512];
+    va_list again;
+    va_copy(again, args);
+    const int len = std::vsnprintf(small, sizeof small, format, args);
+    if (len >= 0 && static_cast<size_t>(len) < sizeof small) {
+        say(messages, std::string(small, static_cast<size_t>(len)));
+    } else if (len >= 0) {
+        std::string text(static_cast<size_t>(len) + 1, '\0');
+        std::vsnprintf(text.data(), text.size(), format, again);
+        text.pop_back();
+        say(messages, text);
+    }
+    va_end(again);
+    va_end(args);
+}
+
+bool flush_messages(messages_t& messages) {
+    if (std::fflush(messages.out) != 0 && messages.write_error == 0) messages.write_error = failure_errno();
+    return messages.write_error == 0;
+}
+
+bool stopped(messages_t& messages) {
+    if (messages.write_error == 0 && std::ferror(messages.out)) messages.write_error = failure_errno();
+    return plat_interrupted() || messages.write_error != 0;
+}
+
+void report_stop(messages_t& messages, const char* stop) {
+    if (messages.write_error != 0)
+        std::fprintf(stderr, "ERROR: cannot write the messages; %s is unchanged%s\n", stop,
+                     std::strerror(messages.write_error));
+    else
+        sayf(messages, "ERROR: interrupted; %s is unchanged\n", stop);
+}
+
+void report_in_use(messages_t& messages, const char* path) {
+    sayf(messages, "ERROR: %s is in use by another program; close it and run again\n", path);
+}

@@ -1,0 +1,42 @@
+// Paths and names of files as the tool shows and finds them; see paths.h.
+#include "paths.h"
+
+#include "platform.h"
+
+#include <map>
+
+std::string get_fname(const char* path) { return plat_split_path(path).fname; }
+
+std::string make_config_path(const char* argv0) {
+    // Only a dot of the file name starts an extension: "./ammo_adjust" reads
+    // "./ammo_adjust.ltx", not ".ltx".
+    std::string config(argv0);
+    const size_t name = config.find_last_of("\\/:") + 1; // npos + 1 == 0
+    const size_t dot = config.rfind('.');
+    if (dot != std::string::npos && dot >= name) config.erase(dot);
+    return config + ".ltx";
+}
+
+std::string find_config(const std::string& argv0, const std::string& named) {
+    if (!named.empty()) return named;
+    const std::string config = make_config_path(argv0.c_str());
+    const plat_path_parts_t invoked = plat_split_path(argv0.c_str());
+    if (!invoked.drive.empty() || !invoked.dir.empty() || plat_path_exists(config.c_str())) return config;
+    const std::string program = plat_program_path();
+    if (program.empty()) return config;
+    const plat_path_parts_t folder = plat_split_path(program.c_str());
+    const std::string beside = folder.drive + folder.dir + config;
+    return plat_path_exists(beside.c_str()) ? beside : config;
+}
+
+bool names_a_file_twice(const std::vector<std::string>& files, messages_t& messages) {
+    std::map<std::string, size_t> first; // identity -> index of the first name of it
+    for (size_t i = 0; i < files.size(); ++i) {
+        const auto [at, added] = first.emplace(plat_file_identity(files[i].c_str()), i);
+        if (added) continue;
+        sayf(messages, "ERROR: '%s' and '%s' are the same file\n", files[at->second].c_str(),
+             files[i].c_str());
+        return true;
+    }
+    return false;
+}

@@ -1,0 +1,26 @@
+// restore.h - undoing a run: each named file put back from its backup FILE.bak.
+#pragma once
+
+#include "messages.h"
+
+#include <string>
+#include <vector>
+
+// The files a restore names. A wildcard over a tree also matches the files that the run
+// left as they were, without a backup: of its matches, those with a backup are restored,
+// and only when none has one is the first named, so that its missing backup is reported.
+// A name without wildcards stays as it is.
+std::vector<std::string> restore_names(const std::vector<std::string>& args);
+
+// Puts each named file back from its backup FILE.bak, in order, saying "Restoring NAME"
+// before each: the backup replaces the file in one step, synced, and is gone afterwards;
+// a backup that is a second name of the file itself (a run stopped between making it and
+// replacing the file) is only removed. The caller has checked that no file is named
+// twice. Nothing happens unless every file has its backup: "ERROR: no backup a.ltx.bak"
+// for the first that lacks one. Returns 0, or 1 after the message; at a file whose
+// restore fails, "Error renaming a.ltx.bak to a.ltx" with the system's text, the files
+// before it staying restored. An interruption or messages that can no longer be written
+// stop the restore as they stop a run, at the file whose line comes next or could not
+// be written, which stays as it was: "ERROR: interrupted; a.ltx is unchanged", status 1.
+// With `dry_run` only checks and says, then ends with "Dry run: no file was changed".
+int restore_files(const std::vector<std::string>& paths, bool dry_run, messages_t& messages);
