@@ -924,3 +924,25 @@ TEST(LtxLoad, PrintsEveryMessageOnTheStreamTheCallerNames) {
 }
 
 } // namespace
+
+// The name and value of a line, as the loader and the rewriter both read them.
+TEST(LtxSplitLine, NamesUpToTheFirstEqualsAndTrimsAroundIt) {
+    struct row_t {
+        const char* text;
+        const char* name;
+        const char* value;
+    };
+    const row_t rows[] = {
+        {"k_hit = 1.2", "k_hit", "1.2"}, {"k_hit=1.2", "k_hit", "1.2"},
+        {"k_hit \t=  x = y", "k_hit", "x = y"}, {"k_hit x = 1", "k_hit x", "1"},
+        {"k_hit", "k_hit", ""},          {"k_hit =", "k_hit", ""},
+        {"= 5", "= 5", ""},              {"a b", "a b", ""},
+    };
+    for (const row_t& row : rows) {
+        const char* end = row.text + std::strlen(row.text);
+        const char* value = nullptr;
+        const char* name_end = ltx_split_line(row.text, end, &value);
+        EXPECT_EQ(std::string(row.text, name_end), row.name) << row.text;
+        EXPECT_EQ(std::string(value, end), row.value) << row.text;
+    }
+}

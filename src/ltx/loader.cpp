@@ -164,15 +164,8 @@ bool begin_section(file_load_t& load, const char* name, size_t name_len) {
 
 // ltx_add_line_to_sect for a text whose meaningful text ends at `end`.
 void add_line(FILE* messages, ltx_sect_t* sect, const char* text, const char* end) {
-    const char* equals = std::strchr(text, '=');
-    const char* name_end = end;
-    const char* value = end;
-    if (equals && equals < end && equals != text) {
-        name_end = equals;
-        while (name_end > text && ltx_is_space(name_end[-1])) --name_end;
-        value = equals + 1;
-        while (value < end && ltx_is_space(*value)) ++value;
-    }
+    const char* value = nullptr;
+    const char* name_end = ltx_split_line(text, end, &value);
     const auto name_len = static_cast<uint16_t>(name_end - text);
     const auto value_len = static_cast<uint16_t>(end - value);
     ltx_line_t** link = ltx_find_line_ex(sect, text, name_len);
@@ -327,6 +320,20 @@ int ltx_find_header(const char* text, const char** name, size_t* name_len) {
     *name = text + 1;
     *name_len = static_cast<size_t>((close ? close : end) - *name);
     return 1;
+}
+
+const char* ltx_split_line(const char* text, const char* end, const char** value) {
+    const auto* equals = static_cast<const char*>(std::memchr(text, '=', static_cast<size_t>(end - text)));
+    if (!equals || equals == text) {
+        *value = end;
+        return end;
+    }
+    const char* name_end = equals;
+    while (name_end > text && ltx_is_space(name_end[-1])) --name_end;
+    const char* first = equals + 1;
+    while (first < end && ltx_is_space(*first)) ++first;
+    *value = first;
+    return name_end;
 }
 
 int ltx_add_line_to_sect(ltx_sect_t* sect, const char* text) {

@@ -266,6 +266,15 @@ int ltx_find_header(const char* text, const char** name, size_t* name_len);
 //   for (const char* p = list; *p;) { p = ltx_next_list_entry(p, &first, &len); ... }
 const char* ltx_next_list_entry(const char* text, const char** first, size_t* len);
 
+// Splits the name/value line `text` (no leading white space) whose meaningful text ends
+// at `end`, by the one rule that the loader and the rewriter share: the name runs up to
+// the first "=" before `end`, less the white space before it, unless that "=" is the
+// line's first byte; without such an "=", the whole meaningful text is the name and the
+// line has no value. Returns the end of the name; *value is the value's first byte after
+// the "=" and its white space (`end` for none).
+//   "k_hit  = 1.2" -> name "k_hit", value "1.2";  "k_hit x" -> name "k_hit x", no value
+const char* ltx_split_line(const char* text, const char* end, const char** value);
+
 // Adds the name/value line `text` (no leading white space, some meaningful text) to
 // `sect`, or replaces the value of the section's line of that name. Returns 0. When the
 // section is full, the line is left out with a "WARNING: " line on standard output.

@@ -232,11 +232,9 @@ char* ptr2_val4_key(char* line, const char* key) {
     if (std::strncmp(p, key, key_len) != 0) return nullptr;
     const char* end = ltx_find_eol(line);
     if (p >= end) return nullptr;
-    // The name is the key alone, as the loader reads the line: white space at most up to
-    // its "=" or the end of the meaningful text. "k_hit x = 1" names another line.
-    const char* after = p + key_len;
-    while (after < end && ltx_is_space(*after)) ++after;
-    if (after < end && *after != '=') return nullptr;
+    // The name is the key alone, as the loader reads the line: "k_hit x = 1" names another.
+    const char* value = nullptr;
+    if (ltx_split_line(p, end, &value) != p + key_len) return nullptr;
     char* equals = std::strchr(p, '=');
     return equals ? equals + 1 : nullptr;
 }
