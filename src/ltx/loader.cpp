@@ -32,18 +32,24 @@ int load_file(ltx_data_t* data, const char* path, const char* open_path,
 // The stream that receives the loader's messages for `data`.
 FILE* messages_of(const ltx_data_t* data) { return data->messages ? data->messages : stdout; }
 
+// ltx_report_error_to with its arguments in `args`.
+void report_error_to(FILE* stream, int error, const char* format, std::va_list args) {
+    std::vfprintf(stream, format, args);
+    std::fprintf(stream, "%s\n", std::strerror(error));
+}
+
 // ltx_report_errno to `messages`; null means standard output, with the system's text on
 // standard error after a flush, as perror writes it.
 void report_errno(FILE* messages, const char* format, std::va_list args) {
     const int saved = errno;
-    std::vfprintf(messages ? messages : stdout, format, args);
-    if (!messages) {
+    if (messages) {
+        report_error_to(messages, saved, format, args);
+    } else {
+        std::vfprintf(stdout, format, args);
         std::fflush(stdout);
         errno = saved;
         std::perror("");
-        return;
     }
-    std::fprintf(messages, "%s\n", std::strerror(saved));
     errno = saved;
 }
 
@@ -410,5 +416,12 @@ void ltx_report_errno(const char* format, ...) {
     std::va_list args;
     va_start(args, format);
     report_errno(nullptr, format, args);
+    va_end(args);
+}
+
+void ltx_report_error_to(FILE* stream, int error, const char* format, ...) {
+    std::va_list args;
+    va_start(args, format);
+    report_error_to(stream, error, format, args);
     va_end(args);
 }

@@ -342,6 +342,12 @@ char* ltx_cut_piece(ltx_reader_t* reader, size_t* len);
 // which ends the line; so a terminal shows "Error opening file 'x.ltx'No such file...".
 void ltx_report_errno(const char* format, ...);
 
+// Prints the printf-style message on `stream` without a line end, then the system's text
+// for `error` and a line end, as one line:
+//   ltx_report_error_to(stderr, EACCES, "ERROR: cannot write '%s'", "a.svg")
+//   -> "ERROR: cannot write 'a.svg'Permission denied"
+void ltx_report_error_to(FILE* stream, int error, const char* format, ...);
+
 // ---------------------------------------------------------------------------------
 // Condition lists
 

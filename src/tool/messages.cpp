@@ -1,6 +1,7 @@
 // The tool's messages; see messages.h.
 #include "messages.h"
 
+#include "ltx.h"
 #include "platform.h"
 
 #include <cerrno>
@@ -47,8 +48,8 @@ bool stopped(messages_t& messages) {
 
 void report_stop(messages_t& messages, const char* stop) {
     if (messages.write_error != 0)
-        std::fprintf(stderr, "ERROR: cannot write the messages; %s is unchanged%s\n", stop,
-                     std::strerror(messages.write_error));
+        ltx_report_error_to(stderr, messages.write_error, "ERROR: cannot write the messages; %s is unchanged",
+                            stop);
     else
         sayf(messages, "ERROR: interrupted; %s is unchanged\n", stop);
 }
