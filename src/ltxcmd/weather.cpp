@@ -16,7 +16,7 @@ const float UNSCALED[3] = {1.0f, 1.0f, 1.0f};
 
 // The value of the section's line `name`, own or inherited: none without the line, ""
 // for a line without a value.
-std::optional<std::string> value_of(ltx_sect_t* sect, const char* name) {
+std::optional<std::string> line_value(ltx_sect_t* sect, const char* name) {
     const ltx_line_t* line = ltx_find_line(sect, name);
     if (!line)
         return std::nullopt;
@@ -31,9 +31,11 @@ std::string_view trimmed(std::string_view text) {
     return text;
 }
 
-// `field` as a whole, white space around it aside, read as a float: false when it is not
-// one number or lies beyond single precision. A sign may lead, "+" as well as "-".
-bool read_number(std::string_view field, float& number) {
+// `field` of a colour as a whole, white space around it aside, read as a float: false when
+// it is not one number or lies beyond single precision. A sign may lead, "+" as well as
+// "-". Unlike the adjuster's strict reading of values, "inf" and "nan" are read as the
+// floats they name.
+bool read_colour_field(std::string_view field, float& number) {
     field = trimmed(field);
     if (field.size() > 1 && field[0] == '+' && field[1] != '-')
         field.remove_prefix(1);
@@ -109,7 +111,7 @@ bool read_factors(const ltx_line_t* line, float factors[3]) {
     float read[3];
     for (float& number : read) {
         const size_t comma = rest.find(',');
-        if (!read_number(rest.substr(0, comma), number))
+        if (!read_colour_field(rest.substr(0, comma), number))
             return false;
         rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
     }
@@ -121,8 +123,8 @@ weather_row_t weather_row(const std::string& label, ltx_sect_t* sect) {
     weather_row_t row;
     row.label = label;
     row.section = sect->name;
-    row.sky_texture = value_of(sect, "sky_texture");
-    row.clouds_texture = value_of(sect, "clouds_texture");
+    row.sky_texture = line_value(sect, "sky_texture");
+    row.clouds_texture = line_value(sect, "clouds_texture");
     const int32_t sky = row.sky_texture ? get_sky_index(row.sky_texture->c_str()) : -1;
     if (sky >= 0) {
         float factors[3];

@@ -27,7 +27,9 @@ bool is_table_key(const char* name) {
     return false;
 }
 
-const char* value_of(ltx_sect_t* sect, const char* name) {
+// The text of the setting line `name` of `sect`: "" for a line without a value, null when
+// the section or the line is missing.
+const char* setting_text(ltx_sect_t* sect, const char* name) {
     const ltx_line_t* line = sect ? ltx_find_line(sect, name) : nullptr;
     return line ? (line->value ? line->value : "") : nullptr;
 }
@@ -37,13 +39,13 @@ const char* value_of(ltx_sect_t* sect, const char* name) {
 scope_t read_scope(ltx_data_t* data, ltx_sect_t* multipliers) {
     scope_t scope;
     ltx_sect_t* sect = ltx_find_sect(data, "setting_scope");
-    const char* classes = value_of(sect, "classes");
+    const char* classes = setting_text(sect, "classes");
     scope.classes = classes ? split_list(classes) : std::vector<std::string>{"AMMO"};
-    if (const char* classless = value_of(sect, "classless")) {
+    if (const char* classless = setting_text(sect, "classless")) {
         scope.classless = std::strcmp(classless, "false") != 0;
         scope.classless_valid = std::strcmp(classless, "true") == 0 || !scope.classless;
     }
-    if (const char* sections = value_of(sect, "sections")) {
+    if (const char* sections = setting_text(sect, "sections")) {
         scope.every_section = false;
         scope.patterns = split_list(sections);
     }
