@@ -12,7 +12,7 @@ std::string_view name_of(const ltx_line_t* line) {
     return {line->name, line->name_len};
 }
 
-std::string_view value_text(const ltx_line_t* line) {
+std::string_view stored_value(const ltx_line_t* line) {
     return line->value ? std::string_view(line->value, line->value_len) : std::string_view();
 }
 
@@ -75,7 +75,7 @@ std::string show_object(const ltx_sect_t* sect) {
         json_append_string(out, name_of(line));
         out += ",\"value\":";
         if (line->value)
-            json_append_string(out, value_text(line));
+            json_append_string(out, stored_value(line));
         else
             out += "null";
         out += ",\"from\":";
@@ -132,7 +132,7 @@ bool selected(ltx_sect_t* sect, const char* class_is, const char* has_key) {
     if (!class_is)
         return true;
     const ltx_line_t* line = ltx_find_line(sect, "class");
-    return line && value_text(line) == class_is;
+    return line && stored_value(line) == class_is;
 }
 
 } // namespace
@@ -193,7 +193,7 @@ std::string show_text(const ltx_sect_t* sect, bool where) {
     for_each_line(sect, [&](const ltx_line_t* line) {
         out.append(name_of(line));
         if (line->value)
-            out.append(" = ").append(value_text(line));
+            out.append(" = ").append(stored_value(line));
         if (line->inherited)
             out.append("  ; from ").append(line_source(line)->name);
         out += '\n';
@@ -223,7 +223,7 @@ std::string show_all_json(const std::vector<const ltx_sect_t*>& sects) {
 }
 
 std::string value_text(const ltx_line_t* line) {
-    return std::string(value_text(line)) + "\n";
+    return std::string(stored_value(line)) + "\n";
 }
 
 std::string condlist_answer(const ltx_line_t* line, const char* when, bool json) {
