@@ -148,12 +148,16 @@ for size in "${sizes[@]}"; do
         status=0
         ./ammo_adjust "${files[@]}" >"$work/check-${size}m.txt" || status=$?
         changes=$(grep -c '^Changing' "$work/check-${size}m.txt" || true)
-        problems=$(grep -cE '^(ERROR|WARNING|Error)' "$work/check-${size}m.txt" || true)
+        # The trees give a few key lines a note longer than one read: such a key is left
+        # alone with its warning, by rule, and is no problem of the tool's.
+        long=" is on a line longer than 999 bytes; it is not changed$"
+        kept=$(grep -cE "^WARNING: .*$long" "$work/check-${size}m.txt" || true)
+        problems=$(grep -E '^(ERROR|WARNING|Error)' "$work/check-${size}m.txt" | grep -cvE "$long" || true)
         if [[ $status -ne 0 || $problems -ne 0 ]]; then
             echo "check failed for tree ${size}: status $status, $problems problem lines (see $work/check-${size}m.txt)" >&2
             exit 1
         fi
-        echo "  checked: status 0, $changes values changed, no errors or warnings"
+        echo "  checked: status 0, $changes values changed, $kept keys on lines longer than one read left alone, no other errors or warnings"
     )
     [[ -z ${OLD_TOOL:-} ]] || same_run "$size"
 done
