@@ -41,11 +41,6 @@ bool flush_messages(messages_t& messages) {
     return messages.write_error == 0;
 }
 
-bool stopped(messages_t& messages) {
-    if (messages.write_error == 0 && std::ferror(messages.out)) messages.write_error = failure_errno();
-    return plat_interrupted() || messages.write_error != 0;
-}
-
 void report_stop(messages_t& messages, const char* stop) {
     if (messages.write_error != 0)
         ltx_report_error_to(stderr, messages.write_error, "ERROR: cannot write the messages; %s is unchanged",

@@ -4,6 +4,8 @@
 // on standard output with the text on standard error.
 #pragma once
 
+#include "platform.h"
+
 #include <cstdio>
 #include <string>
 
@@ -31,8 +33,12 @@ bool flush_messages(messages_t& messages);
 
 // Whether the run is to stop as at an interruption: the user asked for it, or the
 // messages that say what the run does can no longer be written (a closed pipe). A failed
-// write is taken as soon as it is seen, while errno still holds it.
-bool stopped(messages_t& messages);
+// write is taken as soon as it is seen, while errno still holds it. Inline: the render
+// asks before every line it reads.
+inline bool stopped(messages_t& messages) {
+    if (messages.write_error == 0 && std::ferror(messages.out)) messages.write_error = failure_errno();
+    return plat_interrupted() || messages.write_error != 0;
+}
 
 // How a run that stopped says so: on `out`, or, when that can no longer be written, on
 // standard error with the system's text.
