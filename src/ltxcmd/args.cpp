@@ -12,9 +12,9 @@ namespace {
 // one member of the line; --match, whose value is a colour, has neither.
 struct option_t {
     const char* name;
-    unsigned bit;                                       // its OPTION_ bit
-    bool command_line_t::*flag;                         // a flag's member, or null
-    std::optional<std::string> command_line_t::*value;  // a value's member, or null
+    unsigned bit;                                      // its OPTION_ bit
+    bool command_line_t::*flag;                        // a flag's member, or null
+    std::optional<std::string> command_line_t::*value; // a value's member, or null
 };
 
 // The options in the order in which one that a command does not take is reported.

@@ -12,9 +12,9 @@
 // completed: it sets `out` to the text to print and returns the exit status, 0 found, 1
 // not there (standard error says what was not), 2 trouble.
 struct ltx_command_t {
-    const char* name;  // "sections"
-    unsigned options;  // the OPTION_ bits of the options it takes
-    int names;         // the names before the files: 1 SECTION, 2 SECTION and KEY
+    const char* name; // "sections"
+    unsigned options; // the OPTION_ bits of the options it takes
+    int names;        // the names before the files: 1 SECTION, 2 SECTION and KEY
     int (*answer)(const command_line_t& line, ltx_data_t* data, std::string& out);
     const char* usage; // "ltx sections ... FILE...\n", a line for each form
 };
