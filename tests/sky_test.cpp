@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "sky_internal.h"
+#include "sky.h"
 
 namespace {
 

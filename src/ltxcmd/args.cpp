@@ -1,68 +1,62 @@
-// The ltx command line. See args.h.
+// The ltx command line, read by the table of commands. See args.h.
 #include "args.h"
 
+#include "commands.h"
+
 #include <cstddef>
-
-const char* const LTX_USAGE =
-    "USAGE: ltx sections [--class C] [--has KEY] [--where] [--json] FILE...\n"
-    "       ltx show [--where] [--json] SECTION FILE...\n"
-    "       ltx show --all|--class C|--has KEY [--where] [--json] FILE...\n"
-    "       ltx get SECTION KEY FILE...\n"
-    "       ltx condlist [--when CONDITION] [--json] SECTION KEY FILE...\n"
-    "       ltx sky [--json] [--svg FILE] [--cycle SECTION] FILE...\n"
-    "       ltx sky --match RRGGBB\n";
-
-const char* const LTX_HELP =
-    "\n"
-    "Loads the files in order into one database, with their includes and inheritance,\n"
-    "as ammo_adjust loads them, and answers from it. Loader messages go to standard error.\n"
-    "\n"
-    "  sections    the sections in load order, one a line\n"
-    "    --class C   only those whose class, own or inherited, is C\n"
-    "    --has KEY   only those that hold a line KEY, own or inherited\n"
-    "    --where     each name followed by FILE:LINE, where its header is\n"
-    "  show        the section after inheritance: [name]:parents, then name = value;\n"
-    "              an inherited value ends in \"  ; from S\", S the section that sets it,\n"
-    "              and \"; missing parent: P\" follows the header for each parent not found\n"
-    "    --all       every section in load order instead of one, a blank line between;\n"
-    "                --class and --has keep those that pass, as for sections\n"
-    "    --where     \"; FILE:LINE\" first, where the header is\n"
-    "  get         the value of one line alone\n"
-    "  condlist    the line's value as a condition list: \"{CONDITION} VALUE\" a line,\n"
-    "              the unconditional value alone last\n"
-    "    --when C    only the value that the list picks for condition C\n"
-    "  sky         each section with a sky_texture line, one a line, with its colours from\n"
-    "              the sky palette: \"LABEL SECTION SKY_TEXTURE #RRGGBB #RRGGBB\n"
-    "              CLOUDS_TEXTURE #AARRGGBB\", sky above and below, then the clouds;\n"
-    "              \"-\" for a line or a colour there is none of\n"
-    "    --cycle S   the sections that the lines of S name, labelled with the lines' names\n"
-    "    --svg FILE  also draws the rows, one column each, into FILE, written whole\n"
-    "    --match RRGGBB  instead, the palette's sky textures from the nearest to that\n"
-    "                colour to the farthest: \"TEXTURE #RRGGBB DISTANCE\"\n"
-    "  --json      one JSON document; bytes that are not UTF-8 come as \\udcXX\n"
-    "  --          ends the options: every later argument is a name or a file\n"
-    "\n"
-    "Exit status: 0 found; 1 no such section or line, or no section or row listed;\n"
-    "2 a usage error, a file that failed to load or a picture that was not written.\n";
+#include <cstring>
 
 namespace {
 
-// The value of the option `name` at args[i]: "--name=V" or "--name V" (i moves on).
-// False when the argument is not that option; `missing` when it lacks its value.
-bool option_value(const std::vector<std::string>& args, size_t& i, const std::string& name,
-                  std::optional<std::string>& value, bool& missing) {
-    const std::string& arg = args[i];
-    if (arg == name) {
-        missing = i + 1 >= args.size();
-        if (!missing)
-            value = args[++i];
-        return true;
+// One option: a flag, or one that takes a value ("--class C" or "--class=C"). Each sets
+// one member of the line; --match, whose value is a colour, has neither.
+struct option_t {
+    const char* name;
+    unsigned bit;                                      // its OPTION_ bit
+    bool command_line_t::*flag;                        // a flag's member, or null
+    std::optional<std::string> command_line_t::*value; // a value's member, or null
+};
+
+// The options in the order in which one that a command does not take is reported.
+const option_t OPTIONS[] = {
+    {"--class", OPTION_CLASS, nullptr, &command_line_t::class_is},
+    {"--has", OPTION_HAS, nullptr, &command_line_t::has_key},
+    {"--where", OPTION_WHERE, &command_line_t::where, nullptr},
+    {"--all", OPTION_ALL, &command_line_t::all, nullptr},
+    {"--when", OPTION_WHEN, nullptr, &command_line_t::when},
+    {"--json", OPTION_JSON, &command_line_t::json, nullptr},
+    {"--svg", OPTION_SVG, nullptr, &command_line_t::svg},
+    {"--cycle", OPTION_CYCLE, nullptr, &command_line_t::cycle},
+    {"--match", OPTION_MATCH, nullptr, nullptr},
+};
+
+// The option that the argument `arg` is: a flag's name alone, a value's name alone or
+// followed by "=". Null when it is none.
+const option_t* find_option(const std::string& arg) {
+    for (const option_t& option : OPTIONS) {
+        const size_t size = std::strlen(option.name);
+        if (arg.compare(0, size, option.name) == 0 &&
+            (arg.size() == size || (!option.flag && arg[size] == '=')))
+            return &option;
     }
-    if (arg.compare(0, name.size() + 1, name + "=") == 0) {
-        value = arg.substr(name.size() + 1);
-        return true;
-    }
-    return false;
+    return nullptr;
+}
+
+// Whether `line` holds `option`.
+bool holds(const command_line_t& line, const option_t& option) {
+    if (option.flag)
+        return line.*option.flag;
+    if (option.value)
+        return (line.*option.value).has_value();
+    return line.match.has_value();
+}
+
+// The first option that `line` holds beyond those of `taken` (OPTION_ bits), or null.
+const option_t* option_beyond(const command_line_t& line, unsigned taken) {
+    for (const option_t& option : OPTIONS)
+        if ((option.bit & taken) == 0 && holds(line, option))
+            return &option;
+    return nullptr;
 }
 
 // The colour of "RRGGBB" or "#RRGGBB", six hexadecimal digits in either case.
@@ -84,21 +78,40 @@ bool read_rgb(const std::string& text, uint32_t& color) {
     return true;
 }
 
-// --match COLOR at args[i], read as option_value reads it. False when the argument is not
-// --match; `error` set when its value is missing or no colour.
-bool match_value(const std::vector<std::string>& args, size_t& i, command_line_t& line,
-                 std::string& error) {
-    std::optional<std::string> text;
-    bool missing = false;
-    if (!option_value(args, i, "--match", text, missing))
-        return false;
+// Sets line.match to the colour `text`; false, with `error` set, when it is none.
+bool keep_match(const std::string& text, command_line_t& line, std::string& error) {
     uint32_t color = 0;
-    if (missing)
-        error = "ERROR: option '--match' needs a value";
-    else if (!read_rgb(*text, color))
-        error = "ERROR: '--match' takes a colour RRGGBB, not '" + *text + "'";
-    else
-        line.match = color;
+    if (!read_rgb(text, color)) {
+        error = "ERROR: '--match' takes a colour RRGGBB, not '" + text + "'";
+        return false;
+    }
+    line.match = color;
+    return true;
+}
+
+// Sets `option`, which args[i] names, in `line`: a flag alone, else its value after "="
+// or the next argument, which i moves on to. False, with `error` set, when the value is
+// missing or is not one.
+bool keep_option(const option_t& option, const std::vector<std::string>& args, size_t& i,
+                 command_line_t& line, std::string& error) {
+    if (option.flag) {
+        line.*option.flag = true;
+        return true;
+    }
+    const std::string& arg = args[i];
+    const size_t size = std::strlen(option.name);
+    std::string value;
+    if (arg.size() > size) {
+        value = arg.substr(size + 1);
+    } else if (i + 1 < args.size()) {
+        value = args[++i];
+    } else {
+        error = "ERROR: option '" + arg + "' needs a value";
+        return false;
+    }
+    if (!option.value)
+        return keep_match(value, line, error);
+    line.*option.value = value;
     return true;
 }
 
@@ -110,78 +123,26 @@ int read_options(const std::vector<std::string>& args, command_line_t& line,
         const std::string& arg = args[i];
         if (!options || arg.compare(0, 2, "--") != 0) {
             words.push_back(arg);
-            continue;
-        }
-        bool missing = false;
-        if (arg == "--") {
+        } else if (arg == "--") {
             options = false;
         } else if (arg == "--help") {
             line.help = true;
             return 0;
-        } else if (arg == "--json") {
-            line.json = true;
-        } else if (arg == "--all") {
-            line.all = true;
-        } else if (arg == "--where") {
-            line.where = true;
-        } else if (match_value(args, i, line, error)) {
-            if (!error.empty())
+        } else if (const option_t* option = find_option(arg)) {
+            if (!keep_option(*option, args, i, line, error))
                 return 1;
-        } else if (!option_value(args, i, "--class", line.class_is, missing) &&
-                   !option_value(args, i, "--has", line.has_key, missing) &&
-                   !option_value(args, i, "--when", line.when, missing) &&
-                   !option_value(args, i, "--svg", line.svg, missing) &&
-                   !option_value(args, i, "--cycle", line.cycle, missing)) {
+        } else {
             error = "ERROR: unknown option '" + arg + "'";
-            return 1;
-        }
-        if (missing) {
-            error = "ERROR: option '" + arg + "' needs a value";
             return 1;
         }
     }
     return 0;
 }
 
-// The name of an option that `line` holds but its command does not take, or null.
-const char* misplaced_option(const command_line_t& line) {
-    const bool lists = line.command == "sections" || line.command == "show";
-    if (!lists && line.class_is)
-        return "--class";
-    if (!lists && line.has_key)
-        return "--has";
-    if (!lists && line.where)
-        return "--where";
-    if (line.command != "show" && line.all)
-        return "--all";
-    if (line.command != "condlist" && line.when)
-        return "--when";
-    if (line.command == "get" && line.json)
-        return "--json";
-    if (line.command != "sky" && line.svg)
-        return "--svg";
-    if (line.command != "sky" && line.cycle)
-        return "--cycle";
-    if (line.command != "sky" && line.match)
-        return "--match";
-    return nullptr;
-}
-
-// The option that sky --match, which reads no file, does not take alongside it, or null.
-const char* misplaced_beside_match(const command_line_t& line) {
-    if (line.json)
-        return "--json";
-    if (line.svg)
-        return "--svg";
-    if (line.cycle)
-        return "--cycle";
-    return nullptr;
-}
-
 // The check of sky --match: no other option and no file.
 int check_match(const command_line_t& line, size_t words, std::string& error) {
-    if (const char* option = misplaced_beside_match(line)) {
-        error = std::string("ERROR: 'sky --match' takes no option '") + option + "'";
+    if (const option_t* option = option_beyond(line, OPTION_MATCH)) {
+        error = std::string("ERROR: 'sky --match' takes no option '") + option->name + "'";
         return 1;
     }
     if (words > 1) {
@@ -191,10 +152,30 @@ int check_match(const command_line_t& line, size_t words, std::string& error) {
     return 0;
 }
 
+// Sets the line's names and files from `words`, the command's name and what follows it.
+int take_words(const ltx_command_t& command, const std::vector<std::string>& words,
+               command_line_t& line, std::string& error) {
+    const size_t names = filters_sections(line) ? 0 : static_cast<size_t>(command.names);
+    if (words.size() < 2 + names) {
+        error = "ERROR: '" + line.command + "' needs " +
+                (names == 0   ? ""
+                 : names == 1 ? "SECTION and "
+                              : "SECTION, KEY and ") +
+                "at least one FILE";
+        return 1;
+    }
+    if (names >= 1)
+        line.section = words[1];
+    if (names == 2)
+        line.key = words[2];
+    line.files.assign(words.begin() + static_cast<std::ptrdiff_t>(1 + names), words.end());
+    return 0;
+}
+
 } // namespace
 
-bool selects_sections(const command_line_t& line) {
-    return line.command == "sections" || line.all || line.class_is || line.has_key;
+bool filters_sections(const command_line_t& line) {
+    return line.all || line.class_is || line.has_key;
 }
 
 int parse_command_line(const std::vector<std::string>& args, command_line_t& line,
@@ -212,35 +193,16 @@ int parse_command_line(const std::vector<std::string>& args, command_line_t& lin
         return 1;
     }
     line.command = words[0];
-    size_t names = 0;
-    if (line.command == "show")
-        names = 1;
-    else if (line.command == "get" || line.command == "condlist")
-        names = 2;
-    else if (line.command != "sections" && line.command != "sky") {
+    const ltx_command_t* command = find_command(line.command);
+    if (!command) {
         error = "ERROR: unknown command '" + line.command + "'";
         return 1;
     }
-    if (const char* option = misplaced_option(line)) {
-        error = "ERROR: '" + line.command + "' takes no option '" + option + "'";
+    if (const option_t* option = option_beyond(line, command->options)) {
+        error = "ERROR: '" + line.command + "' takes no option '" + option->name + "'";
         return 1;
     }
-    if (selects_sections(line))
-        names = 0;
     if (line.match)
         return check_match(line, words.size(), error);
-    if (words.size() < 2 + names) {
-        error = "ERROR: '" + line.command + "' needs " +
-                (names == 0   ? ""
-                 : names == 1 ? "SECTION and "
-                              : "SECTION, KEY and ") +
-                "at least one FILE";
-        return 1;
-    }
-    if (names >= 1)
-        line.section = words[1];
-    if (names == 2)
-        line.key = words[2];
-    line.files.assign(words.begin() + static_cast<std::ptrdiff_t>(1 + names), words.end());
-    return 0;
+    return take_words(*command, words, line, error);
 }

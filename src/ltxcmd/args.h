@@ -1,29 +1,18 @@
 // args.h - the command line of the ltx command, read into one record.
 //
-//   ltx sections [--class C] [--has KEY] [--where] [--json] FILE...
-//   ltx show [--where] [--json] SECTION FILE...
-//   ltx show --all|--class C|--has KEY [--where] [--json] FILE...
-//   ltx get SECTION KEY FILE...
-//   ltx condlist [--when CONDITION] [--json] SECTION KEY FILE...
-//   ltx sky [--json] [--svg FILE] [--cycle SECTION] FILE...
-//   ltx sky --match RRGGBB
-//
-// Before a lone "--", an argument that begins with "--" is an option, wherever it
-// stands; "--class", "--has", "--when", "--svg", "--cycle" and "--match" take the next
-// argument (or "--class=C"). Every other argument, "-x" and everything after "--"
-// included, is the command, a name or a file.
+// The commands, the options each takes and their usage are the rows of LTX_COMMANDS
+// (commands.h). Before a lone "--", an argument that begins with "--" is an option,
+// wherever it stands; "--class", "--has", "--when", "--svg", "--cycle" and "--match" take
+// the next argument (or "--class=C"). Every other argument, "-x" and everything after
+// "--" included, is the command, a name or a file.
 #pragma once
+
+#include "help.h" // LTX_USAGE, which follows a usage error
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
-
-// The usage lines, each ending in a line end.
-extern const char* const LTX_USAGE;
-
-// What --help prints after LTX_USAGE: what each part does and the exit statuses.
-extern const char* const LTX_HELP;
 
 // What the command line asks for.
 struct command_line_t {
@@ -43,9 +32,21 @@ struct command_line_t {
     std::vector<std::string> files;      // at least one (none for sky --match), in order
 };
 
-// Whether `line` asks for the sections that pass its filters (--class, --has, --all)
-// rather than for one named section: `sections` always, `show` with a filter.
-bool selects_sections(const command_line_t& line);
+// The options, one bit each, for the set of them that a command takes (--help and "--"
+// are every command's and have none).
+inline constexpr unsigned OPTION_CLASS = 1u << 0;
+inline constexpr unsigned OPTION_HAS = 1u << 1;
+inline constexpr unsigned OPTION_WHERE = 1u << 2;
+inline constexpr unsigned OPTION_ALL = 1u << 3;
+inline constexpr unsigned OPTION_WHEN = 1u << 4;
+inline constexpr unsigned OPTION_JSON = 1u << 5;
+inline constexpr unsigned OPTION_SVG = 1u << 6;
+inline constexpr unsigned OPTION_CYCLE = 1u << 7;
+inline constexpr unsigned OPTION_MATCH = 1u << 8;
+
+// Whether `line` filters the sections (--all, --class, --has) and so names no section:
+// show with a filter lists the sections that pass, as sections does.
+bool filters_sections(const command_line_t& line);
 
 // Reads the arguments that follow the program's name into `line`. Returns 0, or 1 with
 // `error` set to the message line that says what is wrong ("ERROR: unknown option

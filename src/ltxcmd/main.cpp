@@ -3,10 +3,9 @@
 //   ltx get ammo_rifle_ap k_hit configs/ammo_rifle.ltx   ->   "0.95"
 // Exit status as grep has it: 0 found, 1 not there, 2 a usage error or a failed load.
 #include "args.h"
+#include "commands.h"
 #include "ltx.h"
 #include "platform.h"
-#include "query.h"
-#include "sky_command.h"
 #include "weather.h"
 
 #include <cerrno>
@@ -18,7 +17,6 @@
 namespace {
 
 constexpr int FOUND = 0;
-constexpr int NOT_THERE = 1;
 constexpr int TROUBLE = 2;
 
 // The errno of the first write of the answer that failed; 0 while all went well.
@@ -52,49 +50,23 @@ bool load_files(ltx_data_t* data, const std::vector<std::string>& files) {
     return true;
 }
 
-// The section that `show`, `get` and `condlist` name, or null after reporting that it is
-// not there.
-ltx_sect_t* find_named_sect(ltx_data_t* data, const std::string& name) {
-    ltx_sect_t* sect = ltx_find_sect(data, name.c_str());
-    if (!sect)
-        std::fprintf(stderr, "ERROR: no section '%s'\n", name.c_str());
-    return sect;
-}
-
-int answer(const command_line_t& line, ltx_data_t* data) {
-    if (line.command == "sky") {
-        std::string out;
-        const int status = sky_answer(line, data, out);
-        print(out);
-        return status;
-    }
-    if (selects_sections(line)) {
-        const auto sects = select_sections(data, line.class_is ? line.class_is->c_str() : nullptr,
-                                           line.has_key ? line.has_key->c_str() : nullptr);
-        if (line.command == "sections")
-            print(line.json ? sections_json(sects, line.where) : sections_text(sects, line.where));
-        else
-            print(line.json ? show_all_json(sects) : show_all_text(sects, line.where));
-        return sects.empty() ? NOT_THERE : FOUND;
-    }
-    ltx_sect_t* sect = find_named_sect(data, line.section);
-    if (!sect)
-        return NOT_THERE;
-    if (line.command == "show") {
-        print(line.json ? show_json(sect) : show_text(sect, line.where));
-        return FOUND;
-    }
-    const ltx_line_t* found = ltx_find_line(sect, line.key.c_str());
-    if (!found) {
-        std::fprintf(stderr, "ERROR: no line '%s' in section [%s]\n", line.key.c_str(),
-                     line.section.c_str());
-        return NOT_THERE;
-    }
-    if (line.command == "condlist")
-        print(condlist_answer(found, line.when ? line.when->c_str() : nullptr, line.json));
-    else
-        print(value_text(found));
-    return FOUND;
+// Loads the files of `line` and answers its command from them, through its row of
+// LTX_COMMANDS.
+int answer(const command_line_t& line) {
+    ltx_data_t data;
+    ltx_init_data(&data);
+    data.messages = stderr;
+    // Released on every way out, so nothing is left to leak checks.
+    struct clear_at_exit_t {
+        ltx_data_t* data;
+        ~clear_at_exit_t() { ltx_clear_data(data); }
+    } clear_at_exit{&data};
+    if (!load_files(&data, plat_expand_args(line.files)))
+        return TROUBLE;
+    std::string out;
+    const int status = find_command(line.command)->answer(line, &data, out);
+    print(out);
+    return deliver(status);
 }
 
 } // namespace
@@ -120,15 +92,5 @@ int main(int argc, char** argv) {
         print(match_text(*line.match));
         return deliver(FOUND);
     }
-    ltx_data_t data;
-    ltx_init_data(&data);
-    data.messages = stderr;
-    // Released on every way out, so nothing is left to leak checks.
-    struct clear_at_exit_t {
-        ltx_data_t* data;
-        ~clear_at_exit_t() { ltx_clear_data(data); }
-    } clear_at_exit{&data};
-    if (!load_files(&data, plat_expand_args(line.files)))
-        return TROUBLE;
-    return deliver(answer(line, &data));
+    return answer(line);
 }

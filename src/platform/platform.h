@@ -101,14 +101,6 @@ std::string plat_link_target(const char* path);
 // restored at exit); output to a pipe or a file gets the bytes unchanged.
 void plat_prepare_writes();
 
-// Prepares the heap for a large database, before it is loaded: where the optimized
-// build's allocator is linked, its memory comes in pages of 2 MB where the system gives
-// them, so that one page fault makes room for what 512 of 4 KB did. A database of
-// millions of small records otherwise spends a fifth of its loading time in the
-// kernel's faults. Does nothing with the system's allocator.
-void plat_prepare_heap();
-void plat_hack_off();
-
 // The size in bytes of the file at `path` (links followed), or 0 when it cannot be told.
 unsigned long long plat_file_size(const char* path);
 
