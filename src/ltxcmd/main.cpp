@@ -19,21 +19,24 @@ namespace {
 constexpr int FOUND = 0;
 constexpr int TROUBLE = 2;
 
-// The errno of the first write of the answer that failed; 0 while all went well.
-int answer_error = 0;
+// Standard output as the answer goes out: the errno of the first write that failed; 0
+// while all went well.
+struct answer_out_t {
+    int error = 0;
+};
 
-void print(const std::string& text) {
-    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() && answer_error == 0)
-        answer_error = errno ? errno : EIO;
+void print(answer_out_t& out, const std::string& text) {
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() && out.error == 0)
+        out.error = errno ? errno : EIO;
 }
 
 // `status` once the whole answer is out; TROUBLE, after saying why on standard error,
 // when it could not be written:
 //   ltx sections a.ltx > /dev/full   ->   "ERROR: cannot write the answerNo space left on device"
-int deliver(int status) {
-    if (std::fflush(stdout) != 0 && answer_error == 0) answer_error = errno ? errno : EIO;
-    if (answer_error == 0) return status;
-    std::fprintf(stderr, "ERROR: cannot write the answer%s\n", std::strerror(answer_error));
+int deliver(answer_out_t& out, int status) {
+    if (std::fflush(stdout) != 0 && out.error == 0) out.error = errno ? errno : EIO;
+    if (out.error == 0) return status;
+    ltx_report_error_to(stderr, out.error, "ERROR: cannot write the answer");
     return TROUBLE;
 }
 
@@ -63,10 +66,11 @@ int answer(const command_line_t& line) {
     } clear_at_exit{&data};
     if (!load_files(&data, plat_expand_args(line.files)))
         return TROUBLE;
-    std::string out;
-    const int status = find_command(line.command)->answer(line, &data, out);
-    print(out);
-    return deliver(status);
+    std::string text;
+    const int status = find_command(line.command)->answer(line, &data, text);
+    answer_out_t out;
+    print(out, text);
+    return deliver(out, status);
 }
 
 } // namespace
@@ -83,14 +87,15 @@ int main(int argc, char** argv) {
         std::fputs(LTX_USAGE, stderr);
         return TROUBLE;
     }
+    answer_out_t out;
     if (line.help) {
-        print(LTX_USAGE);
-        print(LTX_HELP);
-        return deliver(FOUND);
+        print(out, LTX_USAGE);
+        print(out, LTX_HELP);
+        return deliver(out, FOUND);
     }
     if (line.match) {
-        print(match_text(*line.match));
-        return deliver(FOUND);
+        print(out, match_text(*line.match));
+        return deliver(out, FOUND);
     }
     return answer(line);
 }

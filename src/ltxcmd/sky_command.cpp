@@ -50,10 +50,10 @@ int save_whole_file(const std::string& path, const std::string& bytes) {
         return -1;
     }
     if (plat_sync_folder(target.c_str()) != 0)
-        std::fprintf(stderr,
-                     "WARNING: the folder of %s could not be synced; the picture may not "
-                     "survive a power cut%s\n",
-                     path.c_str(), std::strerror(last_error()));
+        ltx_report_error_to(stderr, last_error(),
+                            "WARNING: the folder of %s could not be synced; the picture may not "
+                            "survive a power cut",
+                            path.c_str());
     return 0;
 }
 
@@ -76,8 +76,7 @@ int sky_answer(const command_line_t& line, ltx_data_t* data, std::string& out) {
         return 2;
     }
     if (line.svg && save_whole_file(*line.svg, weather_svg(rows)) != 0) {
-        std::fprintf(stderr, "ERROR: cannot write the picture '%s'%s\n", line.svg->c_str(),
-                     std::strerror(errno));
+        ltx_report_error_to(stderr, errno, "ERROR: cannot write the picture '%s'", line.svg->c_str());
         return 2;
     }
     out = line.json ? weather_json(rows) : weather_text(rows);
