@@ -5,6 +5,11 @@
 // characters and its length; elsewhere they are the project's own code that behaves the
 // way Windows does, so that modders' trees written on Windows load and rewrite the same
 // on every system. Nothing outside this module tests which system it runs on.
+//
+// Each system's bodies are in files of their own, chosen by the build (CMakeLists.txt
+// here): windows_*.cpp, posix_*.cpp, and memory_platform.cpp for the fuzz build's files
+// in memory in place of posix_files.cpp; what is the same everywhere is in guard.cpp,
+// paths.cpp and replace.cpp.
 #pragma once
 
 #include "plat_args.h"       // the program's arguments and their wildcards
