@@ -3,44 +3,72 @@
 
 #include "plat_interrupts.h"
 
+#include <cerrno>
 #include <csignal>
-#include <memory>
 #include <unordered_map>
-#include <vector>
 
 namespace {
 
 volatile std::sig_atomic_t interruption_noted = 0;
 
-// The guarded files, published for the handler through guard_slots and guard_count.
-std::unique_ptr<guard_slot_t[]> guard;
-std::atomic<guard_slot_t*> guard_slots{nullptr};
-std::atomic<size_t> guard_count{0};
-std::unordered_map<std::string, size_t> slot_by_path;
-std::unordered_map<std::string, size_t> slot_by_backup;
+// The registry: a list for the handler, newest first, which each change leaves whole
+// with a single store, so that a handler coming between two stores finds it whole; and
+// the entries by name, for the file functions alone.
+std::atomic<made_file_t*> made_files{nullptr};
+std::unordered_map<std::string, made_file_t*> made_by_name;
 
-guard_slot_t* slot_of(const std::unordered_map<std::string, size_t>& index, const std::string& key) {
-    const auto found = index.find(key);
-    return found == index.end() ? nullptr : &guard[found->second];
-}
-
-// What a second interruption removes of one guarded file.
-void remove_unfinished(guard_slot_t& slot) {
-    const native_char_t* temp = slot.native_temp.c_str();
-    const native_char_t* backup = slot.native_backup.c_str();
-    const int temp_state = slot.temp_state.load();
-    if (temp_state == REPLACING && !sys_native_exists(temp)) return; // in place: the backup stays
-    if (temp_state != NONE) sys_native_remove(temp);
-    const int backup_state = slot.backup_state.load();
-    if (backup_state == MAKING) sys_native_remove(backup);
-    if (backup_state == MADE) sys_native_remove_if_made(backup, slot.backup_id);
+// What a second interruption removes of one registered name.
+void remove_unfinished(const made_file_t& made) {
+    const native_char_t* name = made.native.c_str();
+    switch (made.state.load()) {
+    case MAKING: sys_native_remove(name); break; // the name was free before
+    case MADE:
+        if (made.temp) sys_native_remove(name);
+        else sys_native_remove_if_made(name, made.id);
+        break;
+    case REPLACING:
+        if (!sys_native_exists(name)) break; // in place: the backup stays
+        sys_native_remove(name);
+        if (const made_file_t* backup = made.backup.load())
+            sys_native_remove_if_made(backup->native.c_str(), backup->id);
+        break;
+    default: break; // WITH_TEMP: as its temporary file's entry says
+    }
 }
 
 } // namespace
 
-guard_slot_t* guarded_by_path(const std::string& path) { return slot_of(slot_by_path, path); }
+made_file_t* register_made(const std::string& name, bool temp, int state) {
+    forget_made(find_made(name));
+    auto* made = new made_file_t;
+    made->name = name;
+    made->native = sys_native_name(name);
+    made->temp = temp;
+    made->state.store(state);
+    made_by_name.emplace(name, made);
+    made_file_t* first = made_files.load();
+    made->next.store(first);
+    if (first) first->prev = made;
+    made_files.store(made); // from here on the handler finds it
+    return made;
+}
 
-guard_slot_t* guarded_by_backup(const std::string& backup) { return slot_of(slot_by_backup, backup); }
+made_file_t* find_made(const std::string& name) {
+    const auto found = made_by_name.find(name);
+    return found == made_by_name.end() ? nullptr : found->second;
+}
+
+void forget_made(made_file_t* made) {
+    if (!made) return;
+    const int saved = errno;
+    made_file_t* next = made->next.load();
+    if (made->prev) made->prev->next.store(next);
+    else made_files.store(next);
+    if (next) next->prev = made->prev;
+    made_by_name.erase(made->name);
+    delete made; // out of the list before, so that no handler finds it freed
+    errno = saved;
+}
 
 bool noted_again() {
     if (interruption_noted) return true;
@@ -49,29 +77,7 @@ bool noted_again() {
 }
 
 void remove_unfinished() {
-    guard_slot_t* slots = guard_slots.load();
-    const size_t count = guard_count.load();
-    for (size_t i = 0; slots && i < count; ++i) remove_unfinished(slots[i]);
-}
-
-void plat_guard_files(const std::vector<std::string>& paths) {
-    guard_count.store(0);
-    guard_slots.store(nullptr);
-    slot_by_path.clear();
-    slot_by_backup.clear();
-    guard.reset(paths.empty() ? nullptr : new guard_slot_t[paths.size()]);
-    for (size_t i = 0; i < paths.size(); ++i) {
-        guard_slot_t& slot = guard[i];
-        slot.path = paths[i];
-        slot.backup = paths[i] + ".bak";
-        slot.temp = paths[i] + ".tmp" + std::string(SUFFIX_LENGTH, 'x');
-        slot.native_backup = sys_native_name(slot.backup);
-        slot.native_temp = sys_native_name(slot.temp);
-        slot_by_path.emplace(slot.path, i);
-        slot_by_backup.emplace(slot.backup, i);
-    }
-    guard_slots.store(guard.get());
-    guard_count.store(paths.size());
+    for (const made_file_t* made = made_files.load(); made; made = made->next.load()) remove_unfinished(*made);
 }
 
 bool plat_interrupted() { return interruption_noted != 0; }

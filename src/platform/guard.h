@@ -1,6 +1,8 @@
-// guard.h - the guard of a rewrite against a second interruption (guard.cpp): the names
-// of this run's that it removes, as the file functions note them, and the interruption
-// noted. Internal to src/platform; the handlers themselves are each system's.
+// guard.h - the guard against a second interruption (guard.cpp): a registry of the
+// backups and temporary files this run made and has not yet put in place or removed,
+// which the file functions fill and empty as they make and remove them, and which the
+// handler of a second interruption walks. Internal to src/platform; the handlers
+// themselves are each system's. The registry owns its entries: forget_made frees one.
 #pragma once
 
 #include "system_files.h"
@@ -12,39 +14,44 @@
 // Characters of the random part of a temporary file's name.
 constexpr size_t SUFFIX_LENGTH = 6;
 
-// The states of a guarded file's backup and temporary file, as a second interruption
-// finds them.
+// What a registered name is, as a second interruption finds it.
 enum : int {
-    NONE,      // nothing of this run's under the name
-    MAKING,    // backup: being made under a name that did not exist before
+    MAKING,    // a backup being made under a name that did not exist before
     MADE,      // made by this run (a temporary file: or being made)
-    REPLACING, // temporary file: being renamed over the file; it is in place once gone
-    KEPT,      // backup: of a file replaced, so it stays
+    REPLACING, // a temporary file being renamed over its file; it is in place once gone
+    WITH_TEMP, // a backup of a file that its temporary file is replacing: the temporary
+               // file's entry tells whether it stays
 };
 
-// One guarded file with the names its rewrite makes beside it, all prepared before the
-// rewrite starts. The handler reads the names only while their state says so.
-struct guard_slot_t {
-    std::string path;
-    std::string backup;
-    std::string temp; // path + ".tmp" + the suffix that plat_create_temp writes in place
-    native_name_t native_backup;
-    native_name_t native_temp;
-    plat_file_id_t backup_id;
-    std::atomic<int> backup_state{NONE};
-    std::atomic<int> temp_state{NONE};
+// One backup or temporary file of this run's. Its names are made when it is registered,
+// outside any signal handler; the handler reads them, the state and `backup` only.
+struct made_file_t {
+    std::string name;
+    native_name_t native;
+    bool temp = false;
+    plat_file_id_t id; // a backup's, once made
+    std::atomic<int> state{MADE};
+    // A temporary file's while it replaces its file: the backup of that file, or null.
+    std::atomic<made_file_t*> backup{nullptr};
+    std::atomic<made_file_t*> next{nullptr}; // the registry's list
+    made_file_t* prev = nullptr;
 };
 
-// The slot of the guarded file `path`, or of the one whose backup is `backup`; null for
-// a file not guarded.
-guard_slot_t* guarded_by_path(const std::string& path);
-guard_slot_t* guarded_by_backup(const std::string& backup);
+// Registers the name `name` that this run makes, in `state`, and gives its entry; an
+// older entry of the same name, whose file is no longer there, is forgotten first.
+made_file_t* register_made(const std::string& name, bool temp, int state);
+
+// The entry of `name`, or null when this run registered no such name.
+made_file_t* find_made(const std::string& name);
+
+// Takes `made` out of the registry and frees it, keeping errno as it was; null is nothing.
+void forget_made(made_file_t* made);
 
 // Notes an interruption: true when one was noted before, so that this is the second.
 // Async-signal-safe.
 bool noted_again();
 
-// What a second interruption removes before it ends the process: of each guarded file,
-// its temporary file, and its backup while the file is not yet replaced.
-// Async-signal-safe.
+// What a second interruption removes before it ends the process: every registered name
+// but a backup whose file is replaced; a temporary file only while it is not in place.
+// Async-signal-safe: it walks the registry, and allocates and looks up nothing.
 void remove_unfinished();

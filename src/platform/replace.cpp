@@ -1,6 +1,7 @@
-// Replacing a file in one step, the part the same on every system: the guard's notes of
-// what is made and removed, and the names of temporary files; see plat_files.h. Each
-// system's own calls are in its *_files.cpp (system_files.h).
+// Replacing a file in one step, the part the same on every system: each backup and
+// temporary file registered with the guard as it is made, and forgotten once it is in
+// place or gone, and the names of temporary files; see plat_files.h. Each system's own
+// calls are in its *_files.cpp (system_files.h).
 #include "guard.h"
 #include "plat_paths.h"
 
@@ -22,38 +23,28 @@ std::string random_suffix() {
 // Enough tries that only a folder where no file can be created fails.
 constexpr int TEMP_ATTEMPTS = 100;
 
-// The random part of a temporary file's name written into `name`'s last characters (and
-// into the guard's native form of it), before the file is made under it.
-void write_suffix(std::string& name, guard_slot_t* slot) {
-    const std::string suffix = random_suffix();
-    name.replace(name.size() - SUFFIX_LENGTH, SUFFIX_LENGTH, suffix);
-    if (!slot) return;
-    slot->temp.replace(slot->temp.size() - SUFFIX_LENGTH, SUFFIX_LENGTH, suffix);
-    for (size_t i = 0; i < SUFFIX_LENGTH; ++i)
-        slot->native_temp[slot->native_temp.size() - SUFFIX_LENGTH + i] = static_cast<native_char_t>(suffix[i]);
-}
-
 } // namespace
 
 int plat_make_backup(const char* path, const char* backup, plat_file_id_t* id) {
-    guard_slot_t* slot = guarded_by_backup(backup);
-    if (!slot) return sys_make_backup(path, backup, id);
-    // Under the guard the name must not exist before, so that a second interruption
-    // that finds the backup being made removes nothing but this run's.
+    // The name must not exist before, so that a second interruption that finds the
+    // backup being made removes nothing but this run's.
     if (plat_path_exists(backup)) {
         errno = EEXIST;
         return -1;
     }
-    slot->backup_state.store(MAKING);
-    const int result = sys_make_backup(path, backup, id);
-    if (result == 0) slot->backup_id = *id;
-    slot->backup_state.store(result == 0 ? MADE : NONE);
-    return result;
+    made_file_t* made = register_made(backup, false, MAKING);
+    if (sys_make_backup(path, backup, id) != 0) {
+        forget_made(made);
+        return -1;
+    }
+    made->id = *id;
+    made->state.store(MADE);
+    return 0;
 }
 
 void plat_remove_made(const char* name, const plat_file_id_t& id) {
     sys_remove_made(name, id);
-    if (guard_slot_t* slot = guarded_by_backup(name)) slot->backup_state.store(NONE);
+    forget_made(find_made(name));
 }
 
 int plat_remove_second_name(const char* name, const char* path) {
@@ -66,26 +57,21 @@ int plat_remove_second_name(const char* name, const char* path) {
 
 void plat_remove_temp(const std::string& temp) {
     plat_remove(temp.c_str());
-    const size_t tail = 4 + SUFFIX_LENGTH; // ".tmp" and the suffix
-    if (temp.size() < tail) return;
-    guard_slot_t* slot = guarded_by_path(temp.substr(0, temp.size() - tail));
-    if (slot && slot->temp == temp) slot->temp_state.store(NONE);
+    forget_made(find_made(temp));
 }
 
 FILE* plat_create_temp(const char* path, std::string* temp) {
-    guard_slot_t* slot = guarded_by_path(path);
-    std::string name = std::string(path) + ".tmp" + std::string(SUFFIX_LENGTH, 'x');
+    const std::string start = std::string(path) + ".tmp";
     for (int attempt = 0; attempt < TEMP_ATTEMPTS; ++attempt) {
-        write_suffix(name, slot);
-        if (slot) slot->temp_state.store(MADE);
+        const std::string name = start + random_suffix();
+        // Registered before it is made, so that no moment leaves it behind.
+        made_file_t* made = register_made(name, true, MADE);
         FILE* out = sys_create_temp(name.c_str(), path);
         if (out) {
             *temp = name;
             return out;
         }
-        const int saved = errno;
-        if (slot) slot->temp_state.store(NONE);
-        errno = saved;
+        forget_made(made);
         if (errno != EEXIST) return nullptr;
     }
     errno = EEXIST;
@@ -93,10 +79,28 @@ FILE* plat_create_temp(const char* path, std::string* temp) {
 }
 
 int plat_replace_file(const char* temp, const char* path, const char* backup) {
-    guard_slot_t* slot = guarded_by_backup(backup);
-    if (slot) slot->temp_state.store(REPLACING);
+    made_file_t* made = find_made(temp);
+    if (made && !made->temp) made = nullptr; // a backup put back in place (--restore)
+    made_file_t* old = made ? find_made(backup) : nullptr;
+    if (old && old->temp) old = nullptr;
+    // Each step leaves what a second interruption finds right: the temporary file and
+    // the backup go together until the rename, and once it is done the backup stays.
+    if (made) {
+        made->backup.store(old);
+        made->state.store(REPLACING);
+    }
+    if (old) old->state.store(WITH_TEMP);
     const int result = sys_replace_file(temp, path, backup);
-    if (slot && result == 0) slot->backup_state.store(KEPT);
-    if (slot) slot->temp_state.store(result == 0 ? NONE : MADE);
+    if (result == 0) {
+        if (made) made->backup.store(nullptr);
+        forget_made(old);
+        forget_made(made);
+        return 0;
+    }
+    if (old) old->state.store(MADE);
+    if (made) {
+        made->state.store(MADE);
+        made->backup.store(nullptr);
+    }
     return result;
 }
