@@ -64,6 +64,7 @@ FILE* plat_create_temp(const char* path, std::string* temp) {
     const std::string start = std::string(path) + ".tmp";
     for (int attempt = 0; attempt < TEMP_ATTEMPTS; ++attempt) {
         const std::string name = start + random_suffix();
+        if (find_made(name)) continue; // a name of this run's already
         // Registered before it is made, so that no moment leaves it behind.
         made_file_t* made = register_made(name, true, MADE);
         FILE* out = sys_create_temp(name.c_str(), path);
@@ -80,7 +81,7 @@ FILE* plat_create_temp(const char* path, std::string* temp) {
 
 int plat_replace_file(const char* temp, const char* path, const char* backup) {
     made_file_t* made = find_made(temp);
-    if (made && !made->temp) made = nullptr; // a backup put back in place (--restore)
+    if (made && !made->temp) made = nullptr; // a backup put back in its file's place, as a restore does
     made_file_t* old = made ? find_made(backup) : nullptr;
     if (old && old->temp) old = nullptr;
     // Each step leaves what a second interruption finds right: the temporary file and
