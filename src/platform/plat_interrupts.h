@@ -1,5 +1,8 @@
 // plat_interrupts.h - the process's interruptions and its output: what a first
-// interruption notes, and what a second one removes before it ends the process.
+// interruption notes, and what a second one removes before it ends the process. The
+// module owns the registry of what the run made for that (guard.h): plat_make_backup and
+// plat_create_temp add to it, and the calls that put a file in place or remove it free
+// what they are done with; callers hold nothing of it.
 #pragma once
 
 // Prepares the process's output. Call once at start-up.
