@@ -213,6 +213,11 @@ bool mem_identify(const char* path, plat_file_id_t* id) {
     return true;
 }
 
+unsigned long long mem_file_size(const char* path) {
+    const place_t place = resolve(path);
+    return place.error || !place.node || place.node->folder ? 0 : place.node->bytes.size();
+}
+
 bool mem_is_folder(const char* path) {
     const place_t place = resolve(path);
     return !place.error && place.node && place.node->folder;

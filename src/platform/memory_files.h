@@ -2,7 +2,8 @@
 // process's memory, so that a fuzz run makes no system call for its files.
 //
 // Only the fuzz build defines AMMO_FILES_IN_MEMORY and compiles memory_files.cpp; there
-// the functions of platform.h that reach files use these instead of the system's, and
+// the functions of platform.h that reach files use these instead of the system's
+// (memory_platform.cpp, in place of posix_files.cpp), and
 // every file the build opens, writes, links, renames, lists or removes lives here and
 // dies with the process. Wildcard expansion (plat_expand_arg) and the program's own path
 // still ask the system: the fuzz targets use neither.
@@ -31,6 +32,9 @@ FILE* mem_fopen(const char* path, const char* mode);
 
 // lstat: whether `path` names a file or a folder, with its identity in *id (device 0).
 bool mem_identify(const char* path, plat_file_id_t* id);
+
+// The size in bytes of the file `path`; 0 when it names no file.
+unsigned long long mem_file_size(const char* path);
 
 // Whether `path` names a folder.
 bool mem_is_folder(const char* path);

@@ -1,5 +1,4 @@
 // UTF-8 and UTF-16 conversions for the Windows wide-character API; see wide.h.
-#ifdef _WIN32
 #include "wide.h"
 
 #include <windows.h>
@@ -61,4 +60,3 @@ std::wstring plat_wide_path(const char* path) {
     if (full.rfind(L"\\\\", 0) == 0) return L"\\\\?\\UNC\\" + full.substr(2); // \\server\share
     return L"\\\\?\\" + full;
 }
-#endif

@@ -165,10 +165,8 @@ int modify_files(const std::vector<std::string>& paths, ltx_data_t* data, const 
     tally_t tally;
     scaling_run_t run{settings, messages, tally};
     std::string bytes; // the new bytes of each file in turn, kept so that they seldom grow
-    // Every name the rewrite may make is known before it starts, for a second interruption.
     std::vector<std::string> targets;
     for (const std::string& path : paths) targets.push_back(plat_link_target(path.c_str()));
-    plat_guard_files(targets);
     std::vector<pending_t> ready;
     outcome_t outcome = outcome_t::done;
     const char* stop = nullptr; // the file the run stops at
@@ -196,7 +194,6 @@ int modify_files(const std::vector<std::string>& paths, ltx_data_t* data, const 
         outcome = outcome_t::failed;
         stop = ready[committed].path.c_str();
     }
-    plat_guard_files({});
     if (outcome == outcome_t::interrupted) report_stop(messages, stop);
     if (outcome == outcome_t::failed) sayf(messages, "Error adjusting %s\n", stop);
     if (outcome == outcome_t::done) print_tally(messages, tally);

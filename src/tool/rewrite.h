@@ -34,7 +34,7 @@ int modify_file(const char* path, ltx_data_t* data);
 // first failing file. An interruption (Ctrl+C, SIGTERM, SIGHUP) ends the run at the file
 // being rewritten, which stays as it was: "ERROR: interrupted; a.ltx is unchanged",
 // status 1; a second one ends the process at once, with what is not in place removed
-// (plat_guard_files). Messages that can no longer be written stop the run the same way,
+// (plat_catch_interrupts). Messages that can no longer be written stop the run the same way,
 // with "ERROR: cannot write the messages; a.ltx is unchanged" and the system's text on
 // standard error. A file counts as rendered once its messages are out.
 // A run that gets through its files ends with what it did: "Changed 3 values in 2
