@@ -1,6 +1,7 @@
 // The program's arguments and their wildcards on Windows: the UTF-16 command line, and
 // wildcards matched as its console programs match them; see plat_args.h.
 #include "plat_args.h"
+#include "plat_wildcard.h"
 #include "windows_system.h"
 
 #include <shellapi.h>
@@ -13,28 +14,11 @@ namespace {
 
 bool has_wildcard(const char* text) { return std::strpbrk(text, "*?") != nullptr; }
 
-// Whether `name` matches the wildcard `pattern` ('*' any run, '?' exactly one character),
-// ignoring case as Windows file names do.
+// Whether `name` matches the wildcard `pattern`, ignoring case as Windows file names do.
 bool wildcard_match(const wchar_t* pattern, const wchar_t* name) {
-    const wchar_t* star = nullptr; // the last '*' seen, and where its run ends so far
-    const wchar_t* resume = nullptr;
-    while (*name) {
-        if (*pattern == L'*') {
-            star = pattern++;
-            resume = name;
-        } else if (*pattern == L'?' ||
-                   (*pattern && CompareStringOrdinal(pattern, 1, name, 1, TRUE) == CSTR_EQUAL)) {
-            ++pattern;
-            ++name;
-        } else if (star) {
-            pattern = star + 1;
-            name = ++resume;
-        } else {
-            return false;
-        }
-    }
-    while (*pattern == L'*') ++pattern;
-    return *pattern == L'\0';
+    return plat_match_wildcard(pattern, name, [](const wchar_t* p, const wchar_t* n) {
+        return CompareStringOrdinal(p, 1, n, 1, TRUE) == CSTR_EQUAL;
+    });
 }
 
 // The names of the folder's entries that the last component of `arg` matches, each after

@@ -1,6 +1,7 @@
 // What a run scales; see scope.h.
 #include "scope.h"
 
+#include "plat_wildcard.h"
 #include "settings.h"
 
 #include <algorithm>
@@ -69,23 +70,5 @@ bool scope_takes_class(const scope_t& scope, const char* cls) {
 }
 
 bool match_wildcard(const char* pattern, const char* name) {
-    // Greedy with one point to return to: after a '*', a mismatch retries one byte later.
-    const char* star = nullptr;
-    const char* resume = nullptr;
-    while (*name) {
-        if (*pattern == '*') {
-            star = pattern++;
-            resume = name;
-        } else if (*pattern == '?' || *pattern == *name) {
-            ++pattern;
-            ++name;
-        } else if (star) {
-            pattern = star + 1;
-            name = ++resume;
-        } else {
-            return false;
-        }
-    }
-    while (*pattern == '*') ++pattern;
-    return *pattern == '\0';
+    return plat_match_wildcard(pattern, name, [](const char* p, const char* n) { return *p == *n; });
 }
