@@ -20,11 +20,7 @@ int last_error() {
 // Fills the temporary file `temp` that `out` writes, closes it and forces it to the disk.
 // 0, or the errno of the step that failed.
 int fill_temp(FILE* out, const std::string& temp, const std::string& bytes) {
-    int error = 0;
-    if (std::fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size())
-        error = last_error();
-    if (std::fclose(out) != 0 && error == 0)
-        error = last_error();
+    int error = plat_fill_temp(out, bytes);
     if (error == 0 && plat_sync_files({temp}) != 1)
         error = last_error();
     return error;

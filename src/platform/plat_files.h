@@ -73,6 +73,11 @@ void plat_remove_temp(const std::string& temp);
 // when no file was left. The caller closes the stream with fclose.
 FILE* plat_create_temp(const char* path, std::string* temp);
 
+// Writes `bytes` through `out`, a stream that plat_create_temp opened, and closes it: the
+// one way a whole new file is written, for a rewrite and a picture alike. 0, or the errno
+// of the first step that failed (EIO where it left none); the stream is closed either way.
+int plat_fill_temp(FILE* out, const std::string& bytes);
+
 // Forces the bytes of each closed file named in `paths` to the disk, all at once where
 // the system allows. Returns the index of the first file that failed, with errno set;
 // paths.size() when all succeeded.

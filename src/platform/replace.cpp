@@ -60,6 +60,14 @@ void plat_remove_temp(const std::string& temp) {
     forget_made(find_made(temp));
 }
 
+int plat_fill_temp(FILE* out, const std::string& bytes) {
+    int error = 0;
+    if (std::fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size() || std::fflush(out) != 0)
+        error = errno ? errno : EIO;
+    if (std::fclose(out) != 0 && error == 0) error = errno ? errno : EIO;
+    return error;
+}
+
 FILE* plat_create_temp(const char* path, std::string* temp) {
     const std::string start = std::string(path) + ".tmp";
     for (int attempt = 0; attempt < TEMP_ATTEMPTS; ++attempt) {

@@ -14,10 +14,7 @@ namespace {
 // Writes the new bytes to the open temporary file and closes it; false after reporting
 // a write error ("Error writing file a.ltx").
 bool write_temp(FILE* out, const std::string& bytes, const char* path) {
-    int error = 0;
-    if (std::fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size() || std::fflush(out) != 0)
-        error = failure_errno();
-    if (std::fclose(out) != 0 && error == 0) error = failure_errno();
+    const int error = plat_fill_temp(out, bytes);
     if (error == 0) return true;
     errno = error;
     ltx_report_errno("Error writing file %s", path);
