@@ -27,14 +27,14 @@ struct answer_out_t {
 
 void print(answer_out_t& out, const std::string& text) {
     if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() && out.error == 0)
-        out.error = errno ? errno : EIO;
+        out.error = plat_failure_errno();
 }
 
 // `status` once the whole answer is out; TROUBLE, after saying why on standard error,
 // when it could not be written:
 //   ltx sections a.ltx > /dev/full   ->   "ERROR: cannot write the answerNo space left on device"
 int deliver(answer_out_t& out, int status) {
-    if (std::fflush(stdout) != 0 && out.error == 0) out.error = errno ? errno : EIO;
+    if (std::fflush(stdout) != 0 && out.error == 0) out.error = plat_failure_errno();
     if (out.error == 0) return status;
     ltx_report_error_to(stderr, out.error, "ERROR: cannot write the answer");
     return TROUBLE;

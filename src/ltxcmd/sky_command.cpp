@@ -12,17 +12,12 @@
 
 namespace {
 
-// errno, or EIO where a failing call left it unset.
-int last_error() {
-    return errno ? errno : EIO;
-}
-
 // Fills the temporary file `temp` that `out` writes, closes it and forces it to the disk.
 // 0, or the errno of the step that failed.
 int fill_temp(FILE* out, const std::string& temp, const std::string& bytes) {
     int error = plat_fill_temp(out, bytes);
     if (error == 0 && plat_sync_files({temp}) != 1)
-        error = last_error();
+        error = plat_failure_errno();
     return error;
 }
 
@@ -39,14 +34,14 @@ int save_whole_file(const std::string& path, const std::string& bytes) {
     int error = fill_temp(out, temp, bytes);
     // The picture has no backup that a read-only file would have to stay read-only beside.
     if (error == 0 && plat_replace_file(temp.c_str(), target.c_str(), "") != 0)
-        error = last_error();
+        error = plat_failure_errno();
     if (error != 0) {
         plat_remove_temp(temp);
         errno = error;
         return -1;
     }
     if (plat_sync_folder(target.c_str()) != 0)
-        ltx_report_error_to(stderr, last_error(),
+        ltx_report_error_to(stderr, plat_failure_errno(),
                             "WARNING: the folder of %s could not be synced; the picture may not "
                             "survive a power cut",
                             path.c_str());

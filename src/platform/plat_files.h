@@ -73,6 +73,9 @@ void plat_remove_temp(const std::string& temp);
 // when no file was left. The caller closes the stream with fclose.
 FILE* plat_create_temp(const char* path, std::string* temp);
 
+// errno after a call that failed, or EIO where the call left errno unset.
+int plat_failure_errno();
+
 // Writes `bytes` through `out`, a stream that plat_create_temp opened, and closes it: the
 // one way a whole new file is written, for a rewrite and a picture alike. 0, or the errno
 // of the first step that failed (EIO where it left none); the stream is closed either way.

@@ -60,11 +60,13 @@ void plat_remove_temp(const std::string& temp) {
     forget_made(find_made(temp));
 }
 
+int plat_failure_errno() { return errno ? errno : EIO; }
+
 int plat_fill_temp(FILE* out, const std::string& bytes) {
     int error = 0;
     if (std::fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size() || std::fflush(out) != 0)
-        error = errno ? errno : EIO;
-    if (std::fclose(out) != 0 && error == 0) error = errno ? errno : EIO;
+        error = plat_failure_errno();
+    if (std::fclose(out) != 0 && error == 0) error = plat_failure_errno();
     return error;
 }
 

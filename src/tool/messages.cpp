@@ -8,8 +8,6 @@
 #include <cstdarg>
 #include <cstring>
 
-int failure_errno() { return errno ? errno : EIO; }
-
 void say(messages_t& messages, const std::string& text) {
     if (messages.captured)
         messages.captured->append(text);
@@ -37,7 +35,7 @@ void sayf(messages_t& messages, const char* format, ...) {
 }
 
 bool flush_messages(messages_t& messages) {
-    if (std::fflush(messages.out) != 0 && messages.write_error == 0) messages.write_error = failure_errno();
+    if (std::fflush(messages.out) != 0 && messages.write_error == 0) messages.write_error = plat_failure_errno();
     return messages.write_error == 0;
 }
 

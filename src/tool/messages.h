@@ -18,9 +18,6 @@ struct messages_t {
                                      // it takes them
 };
 
-// errno after a failure, or EIO when the failure left none.
-int failure_errno();
-
 // Writes `text` to the captured text when there is one, else to `out`.
 void say(messages_t& messages, const std::string& text);
 
@@ -36,7 +33,7 @@ bool flush_messages(messages_t& messages);
 // write is taken as soon as it is seen, while errno still holds it. Inline: the render
 // asks before every line it reads.
 inline bool stopped(messages_t& messages) {
-    if (messages.write_error == 0 && std::ferror(messages.out)) messages.write_error = failure_errno();
+    if (messages.write_error == 0 && std::ferror(messages.out)) messages.write_error = plat_failure_errno();
     return plat_interrupted() || messages.write_error != 0;
 }
 

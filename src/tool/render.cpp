@@ -106,7 +106,7 @@ rendered_t render_stream(FILE* in, ltx_data_t* data, scaling_run_t& run, std::st
     result.changed = run.tally.values > values_before;
     if (std::ferror(in)) {
         result.outcome = outcome_t::failed;
-        result.read_error = failure_errno();
+        result.read_error = plat_failure_errno();
     } else if (rw.interrupted) {
         result.outcome = outcome_t::interrupted;
     }
