@@ -1,6 +1,7 @@
 // End-to-end tests of the dry run: the real ammo_adjust with --dry-run prints what a run
 // would print and leaves every byte and every modification time of the folder as it was.
 #include "text_mode.h"
+#include "tool_cases.h"
 #include "tool_harness.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +17,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using files_t = std::map<std::string, std::string>;
 using times_t = std::map<std::string, fs::file_time_type>;
 
 const std::string DONE = "Dry run: no file was changed\n";
@@ -62,15 +62,6 @@ TEST(dry_run, over_the_examples_changes_nothing_and_prints_what_a_run_prints) {
     EXPECT_EQ(preview.err, run.err);
 }
 
-struct dry_case_t {
-    const char* name;
-    files_t files;
-    std::vector<std::string> args;
-    int status;
-    std::string out;
-    std::string err = "";
-};
-
 const std::string CONFIG = "[setting_multipliers]\nk_hit = 1.5\n";
 const std::string A = "[ammo_a]\nk_hit = 1\n";
 const std::string B = "[ammo_b]\nk_hit = 2\n";
@@ -78,32 +69,39 @@ const std::string A_OUT = "Modifying a\nChanging [ammo_a]->k_hit from 1.0000 to 
 const std::string B_OUT = "Modifying b\nChanging [ammo_b]->k_hit from 2.0000 to 3.0000\n";
 const std::string BOTH_CHANGED = "Changed 2 values in 2 sections of 2 files\n";
 
-const dry_case_t CASES[] = {
+// A dry run changes no file: every case's `changed` is empty.
+const tool_table_t TABLE = {CONFIG};
+
+const tool_case_t CASES[] = {
     {"an existing backup gives a warning and the dry run goes on",
      {{"a.ltx", A}, {"a.ltx.bak", "earlier"}, {"b.ltx", B}},
      {"--dry-run", "a.ltx", "b.ltx"},
      0,
      "Modifying a\nWARNING: a.ltx.bak exists; a real run stops at this file\n"
      "Changing [ammo_a]->k_hit from 1.0000 to 1.5000\n" +
-         B_OUT + BOTH_CHANGED + DONE},
+         B_OUT + BOTH_CHANGED + DONE,
+     {}},
 
     {"an existing backup of a file that would not change gives no warning",
      {{"a.ltx", "[ammo_a]\nk_hit = 1.5000\nold_k_hit = 1\n"}, {"a.ltx.bak", "earlier"}, {"b.ltx", B}},
      {"--dry-run", "a.ltx", "b.ltx"},
      0,
-     "Modifying a\n" + B_OUT + "Changed 1 value in 1 section of 1 file\n" + DONE},
+     "Modifying a\n" + B_OUT + "Changed 1 value in 1 section of 1 file\n" + DONE,
+     {}},
 
     {"the option may follow the files, and a wildcard names them",
      {{"a.ltx", A}, {"b.ltx", B}},
      {"?.ltx", "--dry-run"},
      0,
-     A_OUT + B_OUT + BOTH_CHANGED + DONE},
+     A_OUT + B_OUT + BOTH_CHANGED + DONE,
+     {}},
 
     {"a file that does not load ends the dry run as it ends a run",
      {{"a.ltx", A}},
      {"--dry-run", "a.ltx", "missing.ltx"},
      1,
      "Error opening file 'missing.ltx'Error loading missing.ltx\n",
+     {},
      "No such file or directory\n"},
 
     {"warnings are printed as a run prints them",
@@ -113,7 +111,8 @@ const dry_case_t CASES[] = {
      "ERROR: 'ammo_c' inherits from unknown section 'gone'\n"
      "Modifying a\nWARNING: k_hit in section [ammo_a] is not a number\n"
      "WARNING: [ammo_c] left unchanged: it has no class line and inherits from a section "
-     "that is not loaded\nChanged 0 values in 0 sections of 0 files\n" + DONE},
+     "that is not loaded\nChanged 0 values in 0 sections of 0 files\n" + DONE,
+     {}},
 
     {"a Ctrl-Z before the end is read like any other byte",
      {{"a.ltx", "[ammo_a]\nk_hit = 1\nnote = a\x1A b\n[ammo_c]\nk_hit = 2\n"}},
@@ -121,31 +120,23 @@ const dry_case_t CASES[] = {
      0,
      "Modifying a\nChanging [ammo_a]->k_hit from 1.0000 to 1.5000\n"
      "Changing [ammo_c]->k_hit from 2.0000 to 3.0000\n"
-     "Changed 2 values in 2 sections of 1 file\n" + DONE},
+     "Changed 2 values in 2 sections of 1 file\n" + DONE,
+     {}},
 };
 
-void PrintTo(const dry_case_t& c, std::ostream* os) { *os << c.name; }
-
-class dry_cases : public testing::TestWithParam<dry_case_t> {};
+class dry_cases : public testing::TestWithParam<tool_case_t> {};
 
 TEST_P(dry_cases, print_exactly_and_leave_the_folder_as_it_was) {
-    const dry_case_t& c = GetParam();
+    const tool_case_t& c = GetParam();
     scratch_t scratch;
-    scratch.write("ammo_adjust.ltx", CONFIG);
-    for (const auto& [name, bytes] : c.files) scratch.write(name, bytes);
-    const files_t before = scratch.files();
+    const files_t expected = set_up_case(scratch, c, TABLE);
     const times_t times = age_all(scratch);
 
-    const tool_run_t run = run_tool(scratch, c.args);
+    check_case(scratch, c, TABLE, expected);
 
-    EXPECT_EQ(run.status, c.status);
-    EXPECT_EQ(run.out, as_written(c.out));
-    EXPECT_EQ(run.err, as_written(c.err));
-    EXPECT_EQ(scratch.files(), before);
     EXPECT_EQ(times_of(scratch), times);
 }
 
-INSTANTIATE_TEST_SUITE_P(e2e, dry_cases, testing::ValuesIn(CASES),
-                         [](const testing::TestParamInfo<dry_case_t>& info) { return test_name_of(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(e2e, dry_cases, testing::ValuesIn(CASES), case_name);
 
 } // namespace
