@@ -5,7 +5,7 @@
 #include "paths.h"
 #include "rewrite.h"
 #include "scale.h"
-#include "temp_dir.h"
+#include "scratch_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -229,7 +229,7 @@ TEST(render, takes_for_each_header_the_section_that_a_lookup_of_its_name_gives) 
     };
     for (const render_case_t& c : cases) {
         SCOPED_TRACE(c.what);
-        temp_dir_t dir;
+        scratch_dir_t dir;
         write_file(dir.file("cfg.ltx"), "[setting_multipliers]\nk_hit = 2\n");
         for (const auto& [name, bytes] : c.files) write_file(dir.file(name), bytes);
         ltx_data_t data;

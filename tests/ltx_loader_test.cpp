@@ -1,7 +1,7 @@
 // The LTX file loader: line kinds, inheritance lists, includes, duplicates, line ends,
 // long lines, and the messages printed on the way, byte for byte.
 #include "ltx.h"
-#include "temp_dir.h"
+#include "scratch_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -120,7 +120,7 @@ struct load_case_t {
 
 void check_load(const load_case_t& c) {
     SCOPED_TRACE(c.what);
-    temp_dir_t dir;
+    scratch_dir_t dir;
     for (const auto& [name, bytes] : c.files) {
         if (name.back() == '/')
             std::filesystem::create_directories(dir.file(name));
@@ -132,7 +132,7 @@ void check_load(const load_case_t& c) {
     const loaded_t got = load(&data, dir.file("main.ltx"));
     EXPECT_EQ(got.result, c.result);
     EXPECT_EQ(dump(data), c.dump);
-    EXPECT_EQ(got.out, replace_all(c.out, "{dir}", dir.path));
+    EXPECT_EQ(got.out, replace_all(c.out, "{dir}", dir.path()));
     EXPECT_EQ(got.err, c.err);
     ltx_complete_data(&data);
     ltx_clear_data(&data);
@@ -381,15 +381,15 @@ TEST(LtxLoad, RecordsTheFileAndPhysicalLineOfEachHeaderAndTheParentsNotFound) {
     };
     for (const load_case_t& c : cases) {
         SCOPED_TRACE(c.what);
-        temp_dir_t dir;
+        scratch_dir_t dir;
         for (const auto& [name, bytes] : c.files)
             write_file(dir.file(name), bytes);
         ltx_data_t data;
         ltx_init_data(&data);
         const loaded_t got = load(&data, dir.file("main.ltx"));
         EXPECT_EQ(got.result, c.result);
-        EXPECT_EQ(got.out, replace_all(c.out, "{dir}", dir.path));
-        EXPECT_EQ(where_dump(data, dir.path), c.dump);
+        EXPECT_EQ(got.out, replace_all(c.out, "{dir}", dir.path()));
+        EXPECT_EQ(where_dump(data, dir.path()), c.dump);
         EXPECT_EQ(data.global->file, nullptr);
         EXPECT_EQ(data.global->line, 0u);
         ltx_complete_data(&data);
@@ -453,7 +453,7 @@ TEST(LtxLoad, GoesOnAfterAFailedInclude) {
 
 TEST(LtxLoad, ShowsTheOpenFailureAndTheSystemTextOnOneLine) {
     // Standard output is flushed before the system's text goes to standard error.
-    temp_dir_t dir;
+    scratch_dir_t dir;
     const std::string log = dir.file("log.txt");
     std::fflush(stdout);
     std::fflush(stderr);
@@ -513,11 +513,11 @@ TEST_F(LtxLoader, FindsIncludedFilesWhoseNamesDifferInCase) {
 }
 
 TEST_F(LtxLoader, ShowsAMissingIncludeByItsComposedPath) {
-    temp_dir_t dir;
+    scratch_dir_t dir;
     write_file(dir.file("main.ltx"), "#include \"Sub\\None.ltx\"\n");
     const loaded_t got = load(&data, dir.file("main.ltx"));
     EXPECT_EQ(got.result, 0);
-    EXPECT_EQ(got.out, "Error opening file '" + dir.path + "/Sub\\None.ltx'");
+    EXPECT_EQ(got.out, "Error opening file '" + dir.path() + "/Sub\\None.ltx'");
     EXPECT_EQ(got.err, system_text(ENOENT));
 }
 
@@ -602,20 +602,20 @@ std::vector<std::pair<const char*, std::string>> reader_cases() {
 }
 
 TEST(LtxReadPiece, HandsOutThePiecesOfFgets) {
-    temp_dir_t dir;
+    scratch_dir_t dir;
     for (const auto& [name, bytes] : reader_cases()) {
         SCOPED_TRACE(name);
-        const std::string path = dir.path + "/f.ltx";
+        const std::string path = dir.path() + "/f.ltx";
         write_file(path, bytes);
         EXPECT_EQ(reader_pieces(path), fgets_pieces(path));
     }
 }
 
 TEST(LtxCutPiece, CutsThePiecesOfFgetsInPlaceWhateverTheCallerWritesOverThem) {
-    temp_dir_t dir;
+    scratch_dir_t dir;
     for (const auto& [name, bytes] : reader_cases()) {
         SCOPED_TRACE(name);
-        const std::string path = dir.path + "/f.ltx";
+        const std::string path = dir.path() + "/f.ltx";
         write_file(path, bytes);
         EXPECT_EQ(cut_pieces(path), fgets_pieces(path));
     }
@@ -748,7 +748,7 @@ TEST(LtxLoad, ReadsEachLineOfTheNamedSectionsWholeAndEveryOtherInPieces) {
     const char* const names[] = {"scope", "factors", nullptr};
     for (const whole_case_t& c : cases) {
         SCOPED_TRACE(c.what);
-        temp_dir_t dir;
+        scratch_dir_t dir;
         for (const auto& [name, bytes] : c.files)
             write_file(dir.file(name), bytes);
         ltx_data_t data;
@@ -828,7 +828,7 @@ TEST(LtxLoad, RefusesIncludeCycles) {
 }
 
 TEST_F(LtxLoader, FollowsIncludesSixtyFourFilesDeepAndNoDeeper) {
-    temp_dir_t dir;
+    scratch_dir_t dir;
     for (int i = 0; i <= 64; ++i) {
         const std::string n = std::to_string(i);
         const std::string next = std::to_string(i + 1);
@@ -844,7 +844,7 @@ TEST_F(LtxLoader, FollowsIncludesSixtyFourFilesDeepAndNoDeeper) {
 }
 
 TEST_F(LtxLoader, LeavesOutTheLineBeyond65535InASectionWithAWarning) {
-    temp_dir_t dir;
+    scratch_dir_t dir;
     std::string text = "[s]\n";
     for (int i = 0; i <= 65535; ++i) {
         const std::string n = std::to_string(i);
@@ -873,8 +873,8 @@ TEST_F(LtxLoader, LeavesOutTheLineBeyond65535InASectionWithAWarning) {
 TEST(LtxLoad, ReportsAReadErrorAsAFailedLoad) {
     // A folder opens as a file on some systems but cannot be read.
     {
-        temp_dir_t probe;
-        FILE* file = std::fopen(probe.path.c_str(), "r");
+        scratch_dir_t probe;
+        FILE* file = std::fopen(probe.path().c_str(), "r");
         if (!file)
             GTEST_SKIP() << "a folder cannot be opened as a file here";
         std::fclose(file);
@@ -898,7 +898,7 @@ TEST(LtxLoad, ReportsAReadErrorAsAFailedLoad) {
 TEST(LtxLoad, PrintsEveryMessageOnTheStreamTheCallerNames) {
     // Unknown parent, include cycle, a file that cannot be opened with its system text
     // right after the message, and a duplicate: all on `messages`, in the order found.
-    temp_dir_t dir;
+    scratch_dir_t dir;
     write_file(dir.file("main.ltx"), "[a]:zz\n#include \"main.ltx\"\n#include \"missing.ltx\"\n[a]");
     FILE* messages = std::fopen(dir.file("messages.txt").c_str(), "w+");
     ASSERT_NE(messages, nullptr);
@@ -914,8 +914,8 @@ TEST(LtxLoad, PrintsEveryMessageOnTheStreamTheCallerNames) {
     const std::string main = dir.file("main.ltx");
     EXPECT_EQ(got.result, 1);
     EXPECT_EQ(printed, "ERROR: 'a' inherits from unknown section 'zz'\n"
-                       "ERROR: '" + main + "' includes '" + dir.path + "/main.ltx', which is already being loaded\n"
-                       "Error opening file '" + dir.path + "/missing.ltx'" + system_text(ENOENT) +
+                       "ERROR: '" + main + "' includes '" + dir.path() + "/main.ltx', which is already being loaded\n"
+                       "Error opening file '" + dir.path() + "/missing.ltx'" + system_text(ENOENT) +
                        "ERROR: duplicate section 'a' found while loading " + main + "\n");
     EXPECT_EQ(got.out, "");
     EXPECT_EQ(got.err, "");

@@ -1,7 +1,7 @@
 // The platform services that replace a file in one step: backups that never replace
 // anything, temporary files beside the file, syncing, and removing only what was made.
 #include "platform.h"
-#include "temp_dir.h"
+#include "scratch_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -38,22 +38,22 @@ void PrintTo(const maker_case_t& c, std::ostream* os) { *os << c.name; }
 class backups : public testing::TestWithParam<maker_case_t> {};
 
 TEST_P(backups, hold_the_old_bytes_and_survive_the_file_being_replaced) {
-    temp_dir_t dir;
-    const std::string file = dir.path + "/a.ltx", backup = file + ".bak";
+    scratch_dir_t dir;
+    const std::string file = dir.path() + "/a.ltx", backup = file + ".bak";
     write_file(file, OLD);
     plat_file_id_t id;
     ASSERT_EQ(GetParam().make(file.c_str(), backup.c_str(), &id), 0);
     EXPECT_EQ(read_file(backup), OLD);
-    write_file(dir.path + "/new", "[ammo_x]\nk_hit = 2\n");
-    ASSERT_EQ(plat_replace_file((dir.path + "/new").c_str(), file.c_str(), backup.c_str()), 0);
+    write_file(dir.path() + "/new", "[ammo_x]\nk_hit = 2\n");
+    ASSERT_EQ(plat_replace_file((dir.path() + "/new").c_str(), file.c_str(), backup.c_str()), 0);
     EXPECT_EQ(read_file(backup), OLD);
     EXPECT_EQ(read_file(file), "[ammo_x]\nk_hit = 2\n");
-    EXPECT_FALSE(fs::exists(dir.path + "/new"));
+    EXPECT_FALSE(fs::exists(dir.path() + "/new"));
 }
 
 TEST_P(backups, never_replace_an_existing_backup) {
-    temp_dir_t dir;
-    const std::string file = dir.path + "/a.ltx", backup = file + ".bak";
+    scratch_dir_t dir;
+    const std::string file = dir.path() + "/a.ltx", backup = file + ".bak";
     write_file(file, OLD);
     write_file(backup, "earlier");
     plat_file_id_t id;
@@ -65,19 +65,19 @@ TEST_P(backups, never_replace_an_existing_backup) {
 }
 
 TEST_P(backups, are_removed_only_while_still_the_file_made) {
-    temp_dir_t dir;
-    const std::string file = dir.path + "/a.ltx", backup = file + ".bak";
+    scratch_dir_t dir;
+    const std::string file = dir.path() + "/a.ltx", backup = file + ".bak";
     write_file(file, OLD);
     plat_file_id_t id;
     ASSERT_EQ(GetParam().make(file.c_str(), backup.c_str(), &id), 0);
     // Someone else's file under the backup's name stays (the one made is kept elsewhere
     // meanwhile, so that the new file cannot take its place on the disk).
-    fs::rename(backup, dir.path + "/moved");
+    fs::rename(backup, dir.path() + "/moved");
     write_file(backup, "someone else's");
     plat_remove_made(backup.c_str(), id);
     EXPECT_EQ(read_file(backup), "someone else's");
     fs::remove(backup);
-    fs::remove(dir.path + "/moved");
+    fs::remove(dir.path() + "/moved");
     ASSERT_EQ(GetParam().make(file.c_str(), backup.c_str(), &id), 0);
     plat_remove_made(backup.c_str(), id);
     EXPECT_FALSE(fs::exists(backup));
@@ -86,8 +86,8 @@ TEST_P(backups, are_removed_only_while_still_the_file_made) {
 
 #ifndef _WIN32
 TEST_P(backups, keep_the_permission_bits) {
-    temp_dir_t dir;
-    const std::string file = dir.path + "/a.ltx", backup = file + ".bak";
+    scratch_dir_t dir;
+    const std::string file = dir.path() + "/a.ltx", backup = file + ".bak";
     write_file(file, OLD);
     fs::permissions(file, fs::perms(0640));
     plat_file_id_t id;
@@ -123,8 +123,8 @@ const second_name_case_t SECOND_NAMES[] = {
 TEST(second_names, of_a_file_are_removed_and_nothing_else_is) {
     for (const second_name_case_t& c : SECOND_NAMES) {
         SCOPED_TRACE(c.name);
-        temp_dir_t dir;
-        const std::string file = dir.path + "/a.ltx", backup = file + ".bak";
+        scratch_dir_t dir;
+        const std::string file = dir.path() + "/a.ltx", backup = file + ".bak";
         write_file(file, OLD);
         if (c.make) c.make(file, backup);
         const bool there = fs::exists(backup);
@@ -135,8 +135,8 @@ TEST(second_names, of_a_file_are_removed_and_nothing_else_is) {
 }
 
 TEST(second_names, of_a_read_only_file_go_and_the_file_stays_read_only) {
-    temp_dir_t dir;
-    const std::string file = dir.path + "/a.ltx", backup = file + ".bak";
+    scratch_dir_t dir;
+    const std::string file = dir.path() + "/a.ltx", backup = file + ".bak";
     write_file(file, OLD);
     fs::create_hard_link(file, backup);
     fs::permissions(file, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
@@ -149,8 +149,8 @@ TEST(second_names, of_a_read_only_file_go_and_the_file_stays_read_only) {
 }
 
 TEST(temporary_files, are_new_files_beside_the_file_that_no_ltx_wildcard_matches) {
-    temp_dir_t dir;
-    const std::string file = dir.path + "/a.ltx";
+    scratch_dir_t dir;
+    const std::string file = dir.path() + "/a.ltx";
     write_file(file, OLD);
 #ifndef _WIN32
     fs::permissions(file, fs::perms(0600));
@@ -171,7 +171,7 @@ TEST(temporary_files, are_new_files_beside_the_file_that_no_ltx_wildcard_matches
 #endif
     }
 #ifndef _WIN32 // there the runtime expands wildcards before main
-    EXPECT_EQ(plat_expand_arg(dir.path + "/*.ltx"), std::vector<std::string>{file});
+    EXPECT_EQ(plat_expand_arg(dir.path() + "/*.ltx"), std::vector<std::string>{file});
 #endif
     EXPECT_EQ(plat_sync_files({first, second}), 2u);
     plat_remove(first.c_str());
@@ -183,10 +183,10 @@ TEST(temporary_files, are_new_files_beside_the_file_that_no_ltx_wildcard_matches
 // A picture or other file written anew has what a new file gets, not the owner-only mode
 // that a temporary file keeps until it takes the old file's.
 TEST(temporary_files, for_a_file_not_there_yet_get_the_permissions_of_a_new_file) {
-    temp_dir_t dir;
+    scratch_dir_t dir;
     const mode_t mask = umask(022);
     std::string temp;
-    FILE* out = plat_create_temp((dir.path + "/new.svg").c_str(), &temp);
+    FILE* out = plat_create_temp((dir.path() + "/new.svg").c_str(), &temp);
     umask(mask);
     ASSERT_NE(out, nullptr);
     EXPECT_EQ(std::fclose(out), 0);
@@ -195,19 +195,19 @@ TEST(temporary_files, for_a_file_not_there_yet_get_the_permissions_of_a_new_file
 #endif
 
 TEST(temporary_files, cannot_be_made_in_a_missing_folder) {
-    temp_dir_t dir;
+    scratch_dir_t dir;
     std::string temp;
     errno = 0;
-    EXPECT_EQ(plat_create_temp((dir.path + "/none/a.ltx").c_str(), &temp), nullptr);
+    EXPECT_EQ(plat_create_temp((dir.path() + "/none/a.ltx").c_str(), &temp), nullptr);
     EXPECT_EQ(errno, ENOENT);
 }
 
 TEST(syncing, names_the_first_file_that_fails) {
-    temp_dir_t dir;
-    write_file(dir.path + "/a", "a");
-    write_file(dir.path + "/c", "c");
-    EXPECT_EQ(plat_sync_files({dir.path + "/a", dir.path + "/b", dir.path + "/c"}), 1u);
-    EXPECT_EQ(plat_sync_folder((dir.path + "/a").c_str()), 0);
+    scratch_dir_t dir;
+    write_file(dir.path() + "/a", "a");
+    write_file(dir.path() + "/c", "c");
+    EXPECT_EQ(plat_sync_files({dir.path() + "/a", dir.path() + "/b", dir.path() + "/c"}), 1u);
+    EXPECT_EQ(plat_sync_folder((dir.path() + "/a").c_str()), 0);
 }
 
 } // namespace

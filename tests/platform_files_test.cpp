@@ -1,13 +1,12 @@
 // The platform services that act on files: the rename that never replaces, and the
 // expansion of wildcard arguments.
 #include "platform.h"
+#include "scratch_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -15,31 +14,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A fresh folder that is the working directory while the test runs.
-struct working_dir_t {
-    fs::path dir;
-    fs::path previous = fs::current_path();
-    working_dir_t() {
-        dir = fs::temp_directory_path() / ("ammo_platform_" + std::to_string(std::random_device{}()));
-        fs::create_directories(dir);
-        fs::current_path(dir);
-    }
-    ~working_dir_t() {
-        fs::current_path(previous);
-        fs::remove_all(dir);
-    }
-    static void write(const std::string& name, const std::string& bytes) {
-        fs::create_directories(fs::path(name).parent_path().empty() ? "." : fs::path(name).parent_path());
-        std::ofstream(name, std::ios::binary) << bytes;
-    }
-    static std::string read(const std::string& name) {
-        std::ifstream in(name, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
+// A scratch folder that is the working directory while the test runs.
+struct working_scratch_t : scratch_dir_t {
+    working_dir_t cwd{path()};
 };
 
 TEST(plat_expand_args, expands_star_and_question_mark_only) {
-    working_dir_t wd;
+    working_scratch_t wd;
     for (const char* name : {"b.ltx", "a.ltx", "ab.ltx", "[x].ltx", "c.txt", "sub/d.ltx"})
         wd.write(name, "");
     struct row_t {
@@ -65,7 +46,7 @@ TEST(plat_expand_args, expands_star_and_question_mark_only) {
 
 #ifdef _WIN32
 TEST(plat_expand_arg, on_windows_matches_ignoring_case_in_the_last_component_only) {
-    working_dir_t wd;
+    working_scratch_t wd;
     for (const char* name : {"a.ltx", "ab.ltx", "sub/d.ltx"}) wd.write(name, "");
     EXPECT_EQ(plat_expand_arg("A*.LTX"), (std::vector<std::string>{"a.ltx", "ab.ltx"}));
     EXPECT_EQ(plat_expand_arg("SUB\\*"), std::vector<std::string>{"SUB\\d.ltx"});
@@ -74,7 +55,7 @@ TEST(plat_expand_arg, on_windows_matches_ignoring_case_in_the_last_component_onl
 #endif
 
 TEST(plat_file_identity, is_one_for_every_spelling_of_a_file) {
-    working_dir_t wd;
+    working_scratch_t wd;
     wd.write("dir/a.ltx", "a");
     wd.write("dir/b.ltx", "b");
     const std::string a = plat_file_identity("dir/a.ltx");
@@ -95,7 +76,7 @@ TEST(plat_file_identity, is_one_for_every_spelling_of_a_file) {
 }
 
 TEST(plat_file_size, is_the_byte_count_of_the_file_a_name_leads_to_and_0_for_none) {
-    working_dir_t wd;
+    working_scratch_t wd;
     wd.write("dir/a.ltx", std::string(70000, 'k'));
     wd.write("empty.ltx", "");
     EXPECT_EQ(plat_file_size("dir/a.ltx"), 70000u);
@@ -109,7 +90,7 @@ TEST(plat_file_size, is_the_byte_count_of_the_file_a_name_leads_to_and_0_for_non
 
 #ifndef _WIN32
 TEST(plat_link_target, follows_the_links_at_the_end_of_a_path_against_each_link_s_folder) {
-    working_dir_t wd;
+    working_scratch_t wd;
     wd.write("real/a.ltx", "a");
     fs::create_directory("cfg");
     fs::create_symlink("../real/a.ltx", "cfg/rel.ltx");
@@ -126,7 +107,7 @@ TEST(plat_link_target, follows_the_links_at_the_end_of_a_path_against_each_link_
 #endif
 
 TEST(plat_remove, removes_a_file_and_reports_a_missing_one) {
-    working_dir_t wd;
+    working_scratch_t wd;
     wd.write("a.ltx", "a");
     EXPECT_EQ(plat_remove("a.ltx"), 0);
     EXPECT_FALSE(fs::exists("a.ltx"));

@@ -4,7 +4,7 @@
 // backups and temporary files register themselves as they are made, so these hold for
 // any file, named to the tool or not. POSIX only: the child is a forked death test.
 #include "platform.h"
-#include "temp_dir.h"
+#include "scratch_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -135,18 +135,18 @@ TEST_P(second_interruption, removes_what_this_run_made_and_did_not_put_in_place)
     GTEST_SKIP() << "a forked child that signals itself is POSIX only";
 #else
     const second_case_t& c = GetParam();
-    temp_dir_t dir;
+    scratch_dir_t dir;
     write_file(dir.file("a.ltx"), OLD);
     write_file(dir.file("b.ltx"), OLD);
     EXPECT_EXIT(
         {
             plat_catch_interrupts();
-            c.steps(dir.path);
+            c.steps(dir.path());
             std::raise(SIGINT); // noted
             std::raise(SIGINT); // ends the process
         },
         testing::KilledBySignal(SIGINT), "");
-    EXPECT_EQ(files_in(dir.path), c.left);
+    EXPECT_EQ(files_in(dir.path()), c.left);
 #endif
 }
 

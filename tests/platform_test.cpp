@@ -1,6 +1,6 @@
 // Path splitting and the local spelling of paths written in configuration files.
 #include "platform.h"
-#include "temp_dir.h"
+#include "scratch_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -106,7 +106,7 @@ class PlatLocalPath : public testing::Test {
                                  "e/AbC", "e/ABc", "e/ABC"})
             write_file(dir.file(name), name);
     }
-    temp_dir_t dir;
+    scratch_dir_t dir;
 };
 
 TEST_F(PlatLocalPath, MatchesMissingComponentsIgnoringCase) {
@@ -132,13 +132,13 @@ TEST_F(PlatLocalPath, MatchesMissingComponentsIgnoringCase) {
         {"SUB/../Sub/Y.ltx", "sub/../sub/y.ltx"},
         {".\\SUB//Y.ltx", "./sub//y.ltx"},
     };
-    const working_dir_t cwd(dir.path);
+    const working_dir_t cwd(dir.path());
     for (const auto& [written, local] : cases)
         EXPECT_EQ(plat_local_path(written), local) << written;
 }
 
 TEST_F(PlatLocalPath, KeepsTheExistingStartOfAnAbsolutePath) {
-    EXPECT_EQ(plat_local_path((dir.path + "\\SUB\\Y.LTX").c_str()), dir.file("sub/y.ltx"));
+    EXPECT_EQ(plat_local_path((dir.path() + "\\SUB\\Y.LTX").c_str()), dir.file("sub/y.ltx"));
 }
 
 #ifdef _WIN32

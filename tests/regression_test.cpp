@@ -2,45 +2,24 @@
 // named after what broke.
 #include "rewrite.h"
 #include "ltx.h"
+#include "scratch_dir.h"
 #include "text_mode.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <random>
 #include <string>
 
 namespace {
 
-namespace fs = std::filesystem;
-
-// A fresh folder for one test, removed with its contents afterwards.
-struct folder_t {
-    fs::path dir = fs::temp_directory_path() / ("ammo_regression_" + std::to_string(std::random_device{}()));
-    folder_t() { fs::create_directories(dir); }
-    ~folder_t() {
-        std::error_code ignored;
-        fs::remove_all(dir, ignored);
-    }
-    std::string write(const std::string& name, const std::string& bytes) const {
-        std::ofstream(dir / name, std::ios::binary) << bytes;
-        return (dir / name).string();
-    }
-    std::string read(const std::string& name) const {
-        std::ifstream in(dir / name, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-};
-
 // Loads the configuration and the file into a new database, rewrites the file and
 // clears the database again; returns what was printed.
-std::string adjust_with(const folder_t& folder, const std::string& config, const std::string& file) {
+std::string adjust_with(const scratch_dir_t& folder, const std::string& config, const std::string& file) {
     ltx_data_t data;
     ltx_init_data(&data);
-    EXPECT_EQ(ltx_load_file(&data, folder.write("ammo_adjust.ltx", config).c_str()), 0);
-    const std::string path = folder.write(file, "[ammo_x]\nk_hit = 1\n");
+    folder.write("ammo_adjust.ltx", config);
+    EXPECT_EQ(ltx_load_file(&data, folder.file("ammo_adjust.ltx").c_str()), 0);
+    folder.write(file, "[ammo_x]\nk_hit = 1\n");
+    const std::string path = folder.file(file);
     EXPECT_EQ(ltx_load_file(&data, path.c_str()), 0);
     ltx_complete_data(&data);
     testing::internal::CaptureStdout();
@@ -53,7 +32,7 @@ std::string adjust_with(const folder_t& folder, const std::string& config, const
 // The multiplier section was kept for the whole process: a file rewritten from a second
 // database, after the first was cleared, read its factors from freed memory.
 TEST(regression, a_file_rewritten_from_a_second_database_takes_its_factors_from_that_database) {
-    folder_t folder;
+    scratch_dir_t folder;
     EXPECT_EQ(adjust_with(folder, "[setting_multipliers]\nk_hit = 2\n", "a.ltx"),
               "Changing [ammo_x]->k_hit from 1.0000 to 2.0000\n");
     EXPECT_EQ(adjust_with(folder, "[setting_multipliers]\nk_hit = 3\n", "b.ltx"),

@@ -2,30 +2,17 @@
 // the way a user runs it, and reads back what it printed and every file it left.
 #pragma once
 
+#include "scratch_dir.h"
+
 #include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
-// A fresh folder under the system's temporary folder, removed with everything in it
-// when the object goes. The tool is copied in as "ammo_adjust" (".exe" on Windows), so
-// that its configuration file is the folder's ammo_adjust.ltx.
-struct scratch_t {
-    std::filesystem::path dir;
+// A scratch folder with the tool copied in as "ammo_adjust" (".exe" on Windows), so that
+// its configuration file is the folder's ammo_adjust.ltx.
+struct scratch_t : scratch_dir_t {
     scratch_t();
-    ~scratch_t();
-    scratch_t(const scratch_t&) = delete;
-    scratch_t& operator=(const scratch_t&) = delete;
-
-    // Relative paths are UTF-8 and may be longer than the old Windows path limit.
-    // Writes `bytes` exactly to the relative path `name`, creating its folders.
-    void write(const std::string& name, const std::string& bytes) const;
-    // Copies every file below the folder `from` to the same relative path here.
-    void copy_from(const std::filesystem::path& from) const;
-    // Removes the file at the relative path `name`, when there is one.
-    void remove(const std::string& name) const;
-    // The bytes of the relative path `name`; "<missing>" when it does not exist.
-    std::string read(const std::string& name) const;
     // Every file below the folder except the tool, by relative path with '/' separators.
     // On Windows, paths within the old limit only.
     std::map<std::string, std::string> files() const;
