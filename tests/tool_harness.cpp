@@ -36,16 +36,6 @@ const char* const TOOL_NAME = "ammo_adjust";
 
 } // namespace
 
-std::string test_name_of(const char* sentence) {
-    std::string name;
-    for (const char* p = sentence; *p; ++p) {
-        const bool word =
-            (*p >= 'a' && *p <= 'z') || (*p >= 'A' && *p <= 'Z') || (*p >= '0' && *p <= '9');
-        name += word ? *p : '_';
-    }
-    return name;
-}
-
 scratch_t::scratch_t() { fs::copy_file(AMMO_TOOL_PATH, dir / TOOL_NAME); }
 
 std::map<std::string, std::string> scratch_t::files() const {

@@ -2,6 +2,7 @@
 // the way a user runs it, and reads back what it printed and every file it left.
 #pragma once
 
+#include "case_names.h"
 #include "scratch_dir.h"
 
 #include <filesystem>
@@ -42,10 +43,6 @@ struct run_options_t {
 
 // Whether this test may run children as another user (POSIX, as root, with no wrapper).
 bool can_run_as();
-
-// A test name made of a case's sentence: every character but ASCII letters and digits
-// becomes '_'. "a value, scaled" -> "a_value__scaled"
-std::string test_name_of(const char* sentence);
 
 // Runs the tool in `scratch.dir` with argv[0] = `argv0` and the given arguments.
 // The arguments are UTF-8. On Windows they form the child's UTF-16 command line, quoted
