@@ -3,6 +3,8 @@
 
 #include "text_mode.h"
 
+#include <filesystem>
+
 namespace {
 
 bool is_new_backup(const tool_case_t& c, const std::string& name, const std::string& bytes) {
@@ -43,6 +45,11 @@ files_t set_up_case(const scratch_t& scratch, const tool_case_t& c, const tool_t
         scratch.write(name, bytes);
         expected[name] = bytes;
     }
+    for (const auto& [name, file] : c.links) {
+        std::filesystem::create_hard_link(scratch.dir / file, scratch.dir / name);
+        expected[name] = expected[file];
+    }
+    if (table.whole_folder) return c.changed;
     for (const auto& [name, bytes] : c.changed) {
         if (bytes == GONE) expected.erase(name);
         else expected[name] = bytes;

@@ -29,15 +29,18 @@ struct tool_case_t {
     files_t changed;                // the files that differ afterwards (GONE: removed)
     std::string err = "";
     run_options_t options = {};
+    files_t links = {};             // hard links made after the files: new name -> a file
 };
 
 // What every case of one table shares.
 struct tool_table_t {
-    std::string config;         // ammo_adjust.ltx of a case that gives none; empty: none
+    std::string config = "";    // ammo_adjust.ltx of a case that gives none; empty: none
     std::string fixture = "";   // a folder copied in before the case's files; empty: none
     // A case that made a backup is run again, its new backups removed: with the same
     // factors, the rerun must change nothing.
     bool rerun = false;
+    // A case's `changed` is the whole folder afterwards, not what differs.
+    bool whole_folder = false;
 };
 
 inline void PrintTo(const tool_case_t& c, std::ostream* os) {

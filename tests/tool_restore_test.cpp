@@ -3,6 +3,7 @@
 // configuration beside its program file.
 #include "fault_options.h"
 #include "text_mode.h"
+#include "tool_cases.h"
 #include "tool_harness.h"
 
 #include <gtest/gtest.h>
@@ -21,9 +22,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using files_t = std::map<std::string, std::string>;
-
-const std::string GONE = "<missing>";
 const std::string CONFIG = "[setting_multipliers]\nk_hit = 1.5\n";
 const std::string A_OLD = "[ammo_a]\nk_hit = 1\n";
 const std::string A_NEW = "[ammo_a]\nk_hit = 1.5000\nold_k_hit       = 1.0000\n";
@@ -45,137 +43,170 @@ const std::string C_NEW = "[ammo_c]\nk_hit = 6.0000\nold_k_hit       = 4.0000\n"
 const files_t THREE = {{"a.ltx", A_NEW}, {"a.ltx.bak", A_OLD}, {"cfg/b.ltx", B_NEW},
                        {"cfg/b.ltx.bak", B_OLD}, {"more/c.ltx", C_NEW}, {"more/c.ltx.bak", C_OLD}};
 
-struct round_case_t {
-    const char* name;
-    files_t before; // ammo_adjust.ltx is absent unless given
-    std::vector<std::string> args;
-    run_options_t options;
-    int status;
-    std::string out;
-    files_t after;
-    std::string err = "";
-    files_t links = {}; // hard links made after the files: new name -> a file of `before`
-};
+// A restore reads no configuration: a case has one only where it gives it. Each case
+// states the whole folder afterwards.
+const tool_table_t TABLE = {"", "", false, true};
 
-std::vector<round_case_t> cases() {
-    std::vector<round_case_t> all = {
+std::vector<tool_case_t> cases() {
+    std::vector<tool_case_t> all = {
         {"restore puts each file back from its backup, which is gone afterwards",
-         REWRITTEN, {"--restore", "a.ltx", "cfg/b.ltx"}, {}, 0, "Restoring a\nRestoring b\n", RESTORED},
+         REWRITTEN,
+         {"--restore", "a.ltx", "cfg/b.ltx"},
+         0,
+         "Restoring a\nRestoring b\n",
+         RESTORED},
 
         {"a wildcard restores those of its files that have a backup, as a run left them",
          {{"a.ltx", A_NEW}, {"a.ltx.bak", A_OLD}, {"b.ltx", B_OLD}, {"c.ltx", B_NEW}, {"c.ltx.bak", B_OLD}},
-         {"--restore", "*.ltx"}, {}, 0, "Restoring a\nRestoring c\n",
+         {"--restore", "*.ltx"},
+         0,
+         "Restoring a\nRestoring c\n",
          {{"a.ltx", A_OLD}, {"b.ltx", B_OLD}, {"c.ltx", B_OLD}}},
 
         {"a wildcard none of whose files has a backup names the first one missing",
          {{"a.ltx", A_NEW}, {"a.ltx.bak", A_OLD}, {"cfg/b.ltx", B_OLD}, {"cfg/c.ltx", B_OLD}},
-         {"--restore", "a.ltx", "cfg/*.ltx"}, {}, 1, "ERROR: no backup cfg/b.ltx.bak\n",
+         {"--restore", "a.ltx", "cfg/*.ltx"},
+         1,
+         "ERROR: no backup cfg/b.ltx.bak\n",
          {{"a.ltx", A_NEW}, {"a.ltx.bak", A_OLD}, {"cfg/b.ltx", B_OLD}, {"cfg/c.ltx", B_OLD}}},
 
         {"a missing backup stops the restore before any file is touched",
          {{"a.ltx", A_NEW}, {"a.ltx.bak", A_OLD}, {"cfg/b.ltx", B_NEW}},
-         {"--restore", "a.ltx", "cfg/b.ltx"}, {}, 1, "ERROR: no backup cfg/b.ltx.bak\n",
+         {"--restore", "a.ltx", "cfg/b.ltx"},
+         1,
+         "ERROR: no backup cfg/b.ltx.bak\n",
          {{"a.ltx", A_NEW}, {"a.ltx.bak", A_OLD}, {"cfg/b.ltx", B_NEW}}},
 
         {"a dry run of a restore checks and prints and changes nothing",
-         REWRITTEN, {"--dry-run", "--restore", "a.ltx", "cfg/b.ltx"}, {}, 0,
-         "Restoring a\nRestoring b\nDry run: no file was changed\n", REWRITTEN},
+         REWRITTEN,
+         {"--dry-run", "--restore", "a.ltx", "cfg/b.ltx"},
+         0,
+         "Restoring a\nRestoring b\nDry run: no file was changed\n",
+         REWRITTEN},
 
         {"a backup that is a second name of its file only loses that name",
          A_STOPPED,
-         {"--restore", "a.ltx", "cfg/b.ltx"}, {}, 0, "Restoring a\nRestoring b\n", RESTORED, "",
+         {"--restore", "a.ltx", "cfg/b.ltx"},
+         0,
+         "Restoring a\nRestoring b\n",
+         RESTORED,
+         "",
+         {},
          A_LINKED},
 
         {"a dry run over a backup that is a second name of its file changes nothing",
-         {{"a.ltx", A_OLD}}, {"--dry-run", "--restore", "a.ltx"}, {}, 0,
-         "Restoring a\nDry run: no file was changed\n", {{"a.ltx", A_OLD}, {"a.ltx.bak", A_OLD}}, "",
+         {{"a.ltx", A_OLD}},
+         {"--dry-run", "--restore", "a.ltx"},
+         0,
+         "Restoring a\nDry run: no file was changed\n",
+         {{"a.ltx", A_OLD}, {"a.ltx.bak", A_OLD}},
+         "",
+         {},
          A_LINKED},
 
         {"a file named twice in two spellings stops the restore before anything is restored",
-         REWRITTEN, {"--restore", "a.ltx", "cfg/b.ltx", "./a.ltx"}, {}, 1,
-         "ERROR: 'a.ltx' and './a.ltx' are the same file\n", REWRITTEN},
+         REWRITTEN,
+         {"--restore", "a.ltx", "cfg/b.ltx", "./a.ltx"},
+         1,
+         "ERROR: 'a.ltx' and './a.ltx' are the same file\n",
+         REWRITTEN},
 
         {"a file named twice through a hard link stops the restore before anything is restored",
-         REWRITTEN, {"--restore", "cfg/b.ltx", "a.ltx", "cfg/a.ltx"}, {}, 1,
+         REWRITTEN,
+         {"--restore", "cfg/b.ltx", "a.ltx", "cfg/a.ltx"},
+         1,
          "ERROR: 'a.ltx' and 'cfg/a.ltx' are the same file\n",
          {{"a.ltx", A_NEW}, {"a.ltx.bak", A_OLD}, {"cfg/a.ltx", A_NEW}, {"cfg/b.ltx", B_NEW},
           {"cfg/b.ltx.bak", B_OLD}},
-         "", {{"cfg/a.ltx", "a.ltx"}}},
+         "",
+         {},
+         {{"cfg/a.ltx", "a.ltx"}}},
 
         {"a file named twice by a name and a wildcard stops the restore",
-         REWRITTEN, {"--restore", "a.ltx", "*.ltx"}, {}, 1,
-         "ERROR: 'a.ltx' and 'a.ltx' are the same file\n", REWRITTEN},
+         REWRITTEN,
+         {"--restore", "a.ltx", "*.ltx"},
+         1,
+         "ERROR: 'a.ltx' and 'a.ltx' are the same file\n",
+         REWRITTEN},
 
         {"a dry run of a restore that names a file twice says so as the restore does",
-         REWRITTEN, {"--dry-run", "--restore", "a.ltx", "./a.ltx"}, {}, 1,
-         "ERROR: 'a.ltx' and './a.ltx' are the same file\n", REWRITTEN},
+         REWRITTEN,
+         {"--dry-run", "--restore", "a.ltx", "./a.ltx"},
+         1,
+         "ERROR: 'a.ltx' and './a.ltx' are the same file\n",
+         REWRITTEN},
 
         {"restore and context together are a usage error",
-         REWRITTEN, {"--restore", "--context", "a.ltx", "cfg/b.ltx"}, {}, 1,
-         "ERROR: '--restore' and '--context' cannot be combined\n" + USAGE, REWRITTEN},
+         REWRITTEN,
+         {"--restore", "--context", "a.ltx", "cfg/b.ltx"},
+         1,
+         "ERROR: '--restore' and '--context' cannot be combined\n" + USAGE,
+         REWRITTEN},
 
         {"the factors come from the config file, the last one named",
          {{"ammo_adjust.ltx", CONFIG}, {"x.ltx", "[setting_multipliers]\nk_hit = 9\n"},
           {"cfg/9mm.ltx", "[setting_multipliers]\nk_hit = 3\n"}, {"a.ltx", A_OLD}},
-         {"--config", "x.ltx", "--config=cfg/9mm.ltx", "a.ltx"}, {}, 0,
+         {"--config", "x.ltx", "--config=cfg/9mm.ltx", "a.ltx"},
+         0,
          "Modifying a\nChanging [ammo_a]->k_hit from 1.0000 to 3.0000\nChanged 1 value in 1 section of 1 file\n",
          {{"ammo_adjust.ltx", CONFIG}, {"x.ltx", "[setting_multipliers]\nk_hit = 9\n"},
           {"cfg/9mm.ltx", "[setting_multipliers]\nk_hit = 3\n"},
           {"a.ltx", "[ammo_a]\nk_hit = 3.0000\nold_k_hit       = 1.0000\n"}, {"a.ltx.bak", A_OLD}}},
 
         {"a config option without a file is a usage error",
-         {{"a.ltx", A_OLD}}, {"a.ltx", "--config"}, {}, 1,
-         "ERROR: option '--config' needs a file\n" + USAGE, {{"a.ltx", A_OLD}}},
+         {{"a.ltx", A_OLD}},
+         {"a.ltx", "--config"},
+         1,
+         "ERROR: option '--config' needs a file\n" + USAGE,
+         {{"a.ltx", A_OLD}}},
 
         {"a config file that does not exist ends the run before any change",
-         {{"ammo_adjust.ltx", CONFIG}, {"a.ltx", A_OLD}}, {"--config=none.ltx", "a.ltx"}, {}, 1,
+         {{"ammo_adjust.ltx", CONFIG}, {"a.ltx", A_OLD}},
+         {"--config=none.ltx", "a.ltx"},
+         1,
          "Error opening file 'none.ltx'Error loading none.ltx\n",
-         {{"ammo_adjust.ltx", CONFIG}, {"a.ltx", A_OLD}}, "No such file or directory\n"},
+         {{"ammo_adjust.ltx", CONFIG}, {"a.ltx", A_OLD}},
+         "No such file or directory\n"},
     };
     if (HAVE_FAULT_SHIM)
         all.push_back({"a restore that fails at a file leaves the files before it restored",
-                       REWRITTEN, {"--restore", "a.ltx", "cfg/b.ltx"},
-                       fault_options({"AMMO_FAULT_RENAME_FROM=cfg/b.ltx.bak"}), 1,
+                       REWRITTEN,
+                       {"--restore", "a.ltx", "cfg/b.ltx"},
+                       1,
                        "Restoring a\nRestoring b\nError renaming cfg/b.ltx.bak to cfg/b.ltx",
                        {{"a.ltx", A_OLD}, {"cfg/b.ltx", B_NEW}, {"cfg/b.ltx.bak", B_OLD}},
-                       "Permission denied\n"});
+                       "Permission denied\n",
+                       fault_options({"AMMO_FAULT_RENAME_FROM=cfg/b.ltx.bak"})});
     // The signal comes once the folder of a restored file is opened to be synced.
     if (HAVE_FAULT_SHIM) {
         all.push_back({"Ctrl C after the first file keeps it restored and the others as they were",
-                       THREE, {"--restore", "a.ltx", "cfg/b.ltx", "more/c.ltx"},
-                       fault_options({"AMMO_KILL_ON=.", "AMMO_KILL_SIGNAL=" + std::to_string(SIGINT)}), 1,
+                       THREE,
+                       {"--restore", "a.ltx", "cfg/b.ltx", "more/c.ltx"},
+                       1,
                        "Restoring a\nERROR: interrupted; cfg/b.ltx is unchanged\n",
                        {{"a.ltx", A_OLD}, {"cfg/b.ltx", B_NEW}, {"cfg/b.ltx.bak", B_OLD},
-                        {"more/c.ltx", C_NEW}, {"more/c.ltx.bak", C_OLD}}});
+                        {"more/c.ltx", C_NEW}, {"more/c.ltx.bak", C_OLD}},
+                       "",
+                       fault_options({"AMMO_KILL_ON=.", "AMMO_KILL_SIGNAL=" + std::to_string(SIGINT)})});
         all.push_back({"SIGTERM after the second file keeps both restored and the third as it was",
-                       THREE, {"--restore", "a.ltx", "cfg/b.ltx", "more/c.ltx"},
-                       fault_options({"AMMO_KILL_ON=cfg/", "AMMO_KILL_SIGNAL=" + std::to_string(SIGTERM)}), 1,
+                       THREE,
+                       {"--restore", "a.ltx", "cfg/b.ltx", "more/c.ltx"},
+                       1,
                        "Restoring a\nRestoring b\nERROR: interrupted; more/c.ltx is unchanged\n",
-                       {{"a.ltx", A_OLD}, {"cfg/b.ltx", B_OLD}, {"more/c.ltx", C_NEW}, {"more/c.ltx.bak", C_OLD}}});
+                       {{"a.ltx", A_OLD}, {"cfg/b.ltx", B_OLD}, {"more/c.ltx", C_NEW}, {"more/c.ltx.bak", C_OLD}},
+                       "",
+                       fault_options({"AMMO_KILL_ON=cfg/", "AMMO_KILL_SIGNAL=" + std::to_string(SIGTERM)})});
     }
     return all;
 }
 
-void PrintTo(const round_case_t& c, std::ostream* os) { *os << c.name; }
-
-class round_cases : public testing::TestWithParam<round_case_t> {};
+class round_cases : public testing::TestWithParam<tool_case_t> {};
 
 TEST_P(round_cases, leave_exactly_what_is_expected) {
-    const round_case_t& c = GetParam();
-    scratch_t scratch;
-    for (const auto& [name, bytes] : c.before) scratch.write(name, bytes);
-    for (const auto& [name, file] : c.links) fs::create_hard_link(scratch.dir / file, scratch.dir / name);
-
-    const tool_run_t run = run_tool(scratch, c.args, c.options);
-
-    EXPECT_EQ(run.status, c.status);
-    EXPECT_EQ(run.out, as_written(c.out));
-    EXPECT_EQ(run.err, as_written(c.err));
-    EXPECT_EQ(scratch.files(), c.after);
+    run_case(GetParam(), TABLE);
 }
 
-INSTANTIATE_TEST_SUITE_P(e2e, round_cases, testing::ValuesIn(cases()),
-                         [](const testing::TestParamInfo<round_case_t>& info) { return test_name_of(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(e2e, round_cases, testing::ValuesIn(cases()), case_name);
 
 // The whole tree named by wildcards, in the run and in the restore: the files that the
 // run left alone have no backup and need none.
