@@ -19,7 +19,7 @@
 
 namespace {
 
-const tool_table_t TABLE = {CONFIG, "", true};
+const tool_table_t TABLE = {CONFIG, true};
 
 const tool_case_t CASES[] = {
     {"no arguments print the usage",

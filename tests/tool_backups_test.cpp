@@ -10,7 +10,7 @@
 
 namespace {
 
-const tool_table_t TABLE = {CONFIG, "", true};
+const tool_table_t TABLE = {CONFIG, true};
 
 const tool_case_t CASES[] = {
     {"an existing backup stops the run and leaves the file alone",

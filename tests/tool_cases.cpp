@@ -32,8 +32,7 @@ void check_rerun(const scratch_t& scratch, const tool_case_t& c, files_t expecte
 } // namespace
 
 files_t set_up_case(const scratch_t& scratch, const tool_case_t& c, const tool_table_t& table) {
-    if (!table.fixture.empty()) scratch.copy_from(table.fixture);
-    files_t expected = scratch.files();
+    files_t expected;
     files_t before = c.before;
     if (!table.config.empty() && !before.count("ammo_adjust.ltx")) before["ammo_adjust.ltx"] = table.config;
     for (const auto& [name, bytes] : before) {

@@ -35,7 +35,6 @@ struct tool_case_t {
 // What every case of one table shares.
 struct tool_table_t {
     std::string config = "";    // ammo_adjust.ltx of a case that gives none; empty: none
-    std::string fixture = "";   // a folder copied in before the case's files; empty: none
     // A case that made a backup is run again, its new backups removed: with the same
     // factors, the rerun must change nothing.
     bool rerun = false;

@@ -11,7 +11,7 @@
 
 namespace {
 
-const tool_table_t TABLE = {CONFIG, "", true};
+const tool_table_t TABLE = {CONFIG, true};
 
 const tool_case_t CASES[] = {
     {"only sections of class AMMO or without a class are scaled",

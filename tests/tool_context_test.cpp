@@ -12,7 +12,7 @@
 
 namespace {
 
-const tool_table_t TABLE = {CONFIG, "", true};
+const tool_table_t TABLE = {CONFIG, true};
 
 const tool_case_t CASES[] = {
     {"the configuration named beside a context file keeps its factors",

@@ -17,7 +17,7 @@ namespace {
 // The bytes of a literal, NUL bytes inside it included.
 template <size_t N> std::string bytes(const char (&text)[N]) { return std::string(text, N - 1); }
 
-const tool_table_t TABLE = {CONFIG, "", true};
+const tool_table_t TABLE = {CONFIG, true};
 
 const tool_case_t CASES[] = {
     {"a value is scaled, its comment kept, and its base recorded after it",

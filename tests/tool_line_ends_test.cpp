@@ -47,7 +47,7 @@ files_t rewritten(const std::string& before, const std::string& after) {
     return {{"a.ltx", after}, {"a.ltx.bak", before}};
 }
 
-const tool_table_t TABLE = {CONFIG, "", true};
+const tool_table_t TABLE = {CONFIG, true};
 
 // Every case rewrites a.ltx; the messages go through the console's text stream.
 const tool_case_t CASES[] = {

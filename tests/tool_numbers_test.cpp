@@ -18,7 +18,7 @@ const char* const LONG_3E38 = "300000000000000012135895401846682943488.0000";
 const char* const LONG_9E76 =
     "90000000000000007449288193149472814107960597353124881922914373379669916385280.0000";
 
-const tool_table_t TABLE = {CONFIG, "", true};
+const tool_table_t TABLE = {CONFIG, true};
 
 const tool_case_t CASES[] = {
     {"a factor of one changes nothing",

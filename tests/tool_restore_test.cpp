@@ -45,7 +45,7 @@ const files_t THREE = {{"a.ltx", A_NEW}, {"a.ltx.bak", A_OLD}, {"cfg/b.ltx", B_N
 
 // A restore reads no configuration: a case has one only where it gives it. Each case
 // states the whole folder afterwards.
-const tool_table_t TABLE = {"", "", false, true};
+const tool_table_t TABLE = {"", false, true};
 
 std::vector<tool_case_t> cases() {
     std::vector<tool_case_t> all = {
