@@ -67,14 +67,38 @@ std::vector<round_case_t> cases() {
          {"--restore", "*.ltx"}, {}, 0, "Restoring a\nRestoring c\n",
          {{"a.ltx", A_OLD}, {"b.ltx", B_OLD}, {"c.ltx", B_OLD}}},
 
-        {"a wildcard none of whose files has a backup names the first one missing",
+        {"a wildcard none of whose files has a backup counts its first as a named file without one",
          {{"a.ltx", A_NEW}, {"a.ltx.bak", A_OLD}, {"cfg/b.ltx", B_OLD}, {"cfg/c.ltx", B_OLD}},
-         {"--restore", "a.ltx", "cfg/*.ltx"}, {}, 1, "ERROR: no backup cfg/b.ltx.bak\n",
-         {{"a.ltx", A_NEW}, {"a.ltx.bak", A_OLD}, {"cfg/b.ltx", B_OLD}, {"cfg/c.ltx", B_OLD}}},
+         {"--restore", "a.ltx", "cfg/*.ltx"}, {}, 0,
+         "Restoring a\nNOTE: 1 named file has no backup and is left as it is\n",
+         {{"a.ltx", A_OLD}, {"cfg/b.ltx", B_OLD}, {"cfg/c.ltx", B_OLD}}},
 
-        {"a missing backup stops the restore before any file is touched",
+        {"a wildcard none of whose files has a backup names the first one missing when no file has one",
+         {{"a.ltx", A_OLD}, {"cfg/b.ltx", B_OLD}, {"cfg/c.ltx", B_OLD}},
+         {"--restore", "cfg/*.ltx", "a.ltx"}, {}, 1, "ERROR: no backup cfg/b.ltx.bak\n",
+         {{"a.ltx", A_OLD}, {"cfg/b.ltx", B_OLD}, {"cfg/c.ltx", B_OLD}}},
+
+        {"a named file without a backup is left as it is when another has one, and counted at the end",
          {{"a.ltx", A_NEW}, {"a.ltx.bak", A_OLD}, {"cfg/b.ltx", B_NEW}},
-         {"--restore", "a.ltx", "cfg/b.ltx"}, {}, 1, "ERROR: no backup cfg/b.ltx.bak\n",
+         {"--restore", "cfg/b.ltx", "a.ltx"}, {}, 0,
+         "Restoring a\nNOTE: 1 named file has no backup and is left as it is\n",
+         {{"a.ltx", A_OLD}, {"cfg/b.ltx", B_NEW}}},
+
+        {"named files without a backup are counted together",
+         {{"a.ltx", A_OLD}, {"cfg/b.ltx", B_NEW}, {"cfg/b.ltx.bak", B_OLD}, {"more/c.ltx", C_OLD}},
+         {"--restore", "a.ltx", "cfg/b.ltx", "more/c.ltx"}, {}, 0,
+         "Restoring b\nNOTE: 2 named files have no backup and are left as they are\n",
+         {{"a.ltx", A_OLD}, {"cfg/b.ltx", B_OLD}, {"more/c.ltx", C_OLD}}},
+
+        {"with no backup for any named file the restore stops at the first, touching none",
+         {{"a.ltx", A_NEW}, {"cfg/b.ltx", B_NEW}},
+         {"--restore", "a.ltx", "cfg/b.ltx"}, {}, 1, "ERROR: no backup a.ltx.bak\n",
+         {{"a.ltx", A_NEW}, {"cfg/b.ltx", B_NEW}}},
+
+        {"a dry run of a restore counts the named files without a backup before its last line",
+         {{"a.ltx", A_NEW}, {"a.ltx.bak", A_OLD}, {"cfg/b.ltx", B_NEW}},
+         {"--restore", "--dry-run", "a.ltx", "cfg/b.ltx"}, {}, 0,
+         "Restoring a\nNOTE: 1 named file has no backup and is left as it is\nDry run: no file was changed\n",
          {{"a.ltx", A_NEW}, {"a.ltx.bak", A_OLD}, {"cfg/b.ltx", B_NEW}}},
 
         {"a dry run of a restore checks and prints and changes nothing",
