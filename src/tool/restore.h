@@ -8,7 +8,7 @@
 
 // The files a restore names. A wildcard over a tree also matches the files that the run
 // left as they were, without a backup: of its matches, those with a backup are restored,
-// and only when none has one is the first named, so that its missing backup is reported.
+// and only when none has one is the first named, as a file without a backup.
 // A name without wildcards stays as it is.
 std::vector<std::string> restore_names(const std::vector<std::string>& args);
 
