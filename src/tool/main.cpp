@@ -29,9 +29,12 @@ void print_help(messages_t& messages, const std::string& argv0, const std::strin
                 "Options:\n"
                 "  --context FILE  load FILE (and its includes) first, for the parents and\n"
                 "                  classes it defines; it is never rewritten\n"
+                "  --tree ROOT     rewrite ROOT and every file it includes, in place of named\n"
+                "                  files; a file that a --context loads is not rewritten\n"
                 "  --config FILE   read the factors from FILE instead of the configuration below\n"
                 "  --dry-run       show what a run would change, and change nothing\n"
-                "  --restore       put each named file back from its FILE.bak\n"
+                "  --restore       put each named file back from its FILE.bak; with --tree,\n"
+                "                  each file of the tree that has one\n"
                 "  --help          show this text\n"
                 "  --version       show the version\n"
                 "  --              every argument after it names a file\n"
@@ -70,6 +73,26 @@ bool load_all(ltx_data_t* data, const std::string& config, const std::vector<std
     return ok;
 }
 
+// Loads the roots of a tree after what is loaded already, each with its includes; a root
+// that is loaded already is not loaded again. `files` gets the files that they load, in
+// load order, each once, but for those loaded before them: a context file stays one.
+bool load_roots(ltx_data_t* data, const std::vector<std::string>& roots, messages_t& messages,
+                std::vector<std::string>& files) {
+    const ltx_file_t* before = data->files;
+    for (const std::string& root : roots)
+        if (!ltx_holds_file(data, root.c_str()) && !load(data, root, messages)) return false;
+    files = files_loaded_after(data, before);
+    return true;
+}
+
+// Undoes a tree run: loads the roots alone, which find the files that the run loaded
+// (a rewrite leaves every include as it was), and puts back those that have a backup.
+int restore_roots(ltx_data_t* data, const std::vector<std::string>& roots, bool dry_run, messages_t& messages) {
+    std::vector<std::string> files;
+    if (names_a_file_twice(roots, messages) || !load_roots(data, roots, messages, files)) return 1;
+    return restore_tree(files, roots.front(), dry_run, messages);
+}
+
 int run(const std::vector<std::string>& args) {
     messages_t messages;
     const std::string argv0 = args.empty() ? "" : args[0];
@@ -89,11 +112,12 @@ int run(const std::vector<std::string>& args) {
         return 0;
     }
     const std::vector<std::string> files = plat_expand_args(options.files);
-    if (files.empty()) {
+    const std::vector<std::string> roots = plat_expand_args(options.trees);
+    if (files.empty() && roots.empty()) {
         print_usage(messages, argv0);
         return 1;
     }
-    if (options.restore) {
+    if (options.restore && roots.empty()) {
         const std::vector<std::string> names = restore_names(options.files);
         return names_a_file_twice(names, messages) ? 1 : restore_files(names, options.dry_run, messages);
     }
@@ -110,13 +134,19 @@ int run(const std::vector<std::string>& args) {
 #endif
         }
     } clear_at_exit{&data};
-    if (names_a_file_twice(files, messages)) return 1;
+    if (options.restore) return restore_roots(&data, roots, options.dry_run, messages);
+    if (names_a_file_twice(roots.empty() ? files : roots, messages)) return 1;
     if (!load_all(&data, config, plat_expand_args(options.contexts), files, messages)) return 1;
+    // A tree's files are rewritten in place of named ones, each named by its whole path
+    // and only when it has something to say: most files of a tree have nothing.
+    std::vector<std::string> rewritten = files;
+    if (!roots.empty() && !load_roots(&data, roots, messages, rewritten)) return 1;
+    const heading_t heading = roots.empty() ? heading_t::before_each : heading_t::when_it_speaks;
     ltx_complete_data(&data);
     const settings_t settings = read_settings(&data);
     if (check_settings(settings, messages) != 0) return 1;
-    return options.dry_run ? preview_files(files, &data, settings, messages)
-                           : modify_files(files, &data, settings, messages);
+    return options.dry_run ? preview_files(rewritten, &data, settings, messages, heading)
+                           : modify_files(rewritten, &data, settings, messages, heading);
 }
 
 } // namespace

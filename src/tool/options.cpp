@@ -41,6 +41,9 @@ bool read_option(const std::vector<std::string>& args, size_t& i, options_t& opt
     } else if (is_option(arg, "--context")) {
         if (!read_file_option(args, i, "--context", options, file)) return false;
         options.contexts.push_back(file);
+    } else if (is_option(arg, "--tree")) {
+        if (!read_file_option(args, i, "--tree", options, file)) return false;
+        options.trees.push_back(file);
     } else if (is_option(arg, "--config")) {
         if (!read_file_option(args, i, "--config", options, file)) return false;
         options.config = file;
@@ -68,5 +71,7 @@ options_t parse_options(const std::vector<std::string>& args) {
     }
     if (options.restore && !options.contexts.empty())
         options.error = "ERROR: '--restore' and '--context' cannot be combined";
+    else if (!options.trees.empty() && !options.files.empty())
+        options.error = "ERROR: '--tree' takes no files; name files with '--context' instead";
     return options;
 }

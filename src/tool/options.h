@@ -16,11 +16,14 @@ struct options_t {
     bool restore = false;              // --restore: put the named files back from FILE.bak
     std::string config;                // --config FILE / --config=FILE, the last; empty: none
     std::vector<std::string> contexts; // --context FILE / --context=FILE, in order
+    std::vector<std::string> trees;    // --tree ROOT / --tree=ROOT, in order: the roots whose
+                                       // files are rewritten (restored with --restore)
     std::vector<std::string> files;    // the named files, in order
     std::string error;                 // the first problem, as its message; empty when none
 };
 
 // Parses `args`, the arguments after the program's name. A problem is reported in
 // `error` ("ERROR: unknown option '--x'", "ERROR: option '--context' needs a file",
-// "ERROR: '--restore' and '--context' cannot be combined"); parsing stops there.
+// "ERROR: '--restore' and '--context' cannot be combined", "ERROR: '--tree' takes no
+// files; name files with '--context' instead"); parsing stops there.
 options_t parse_options(const std::vector<std::string>& args);

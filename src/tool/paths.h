@@ -2,6 +2,7 @@
 // its messages, where its configuration is, and whether two names are one file.
 #pragma once
 
+#include "ltx.h"
 #include "messages.h"
 
 #include <string>
@@ -26,3 +27,14 @@ std::string find_config(const std::string& argv0, const std::string& named);
 // Whether two of the named files are one file on the disk, however spelled; says so for
 // the first: "ERROR: 'cfg/x.ltx' and './cfg/x.ltx' are the same file".
 bool names_a_file_twice(const std::vector<std::string>& files, messages_t& messages);
+
+// The path of a file that the loader opened, as it opened it: how a tree run opens the
+// file and names it in its messages ("configs/weapons/ammo_base.ltx" for an include
+// "weapons\\ammo_base.ltx" of configs/ammo_rifle.ltx; on Windows with the separators as
+// written). The one place where a record's path is taken.
+std::string loaded_path(const ltx_file_t* file);
+
+// The files that the loader opened into `data` after `before` (the latest record before
+// them, or null for none), in the order it opened them, each once however often it was
+// opened; a file that was opened up to `before` as well is left out.
+std::vector<std::string> files_loaded_after(const ltx_data_t* data, const ltx_file_t* before);

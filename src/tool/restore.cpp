@@ -5,6 +5,10 @@
 #include "platform.h"
 #include "rewrite.h"
 
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace {
 
 // Puts one file back from its backup, "Error renaming a.ltx.bak to a.ltx" when it cannot.
@@ -23,6 +27,55 @@ bool restore_file(const std::string& target, const std::string& path) {
     // Restored already: a folder that cannot be synced only makes it less durable.
     sync_folder_of(target, path);
     return true;
+}
+
+// A file to put back, with the name its "Restoring" line gives it.
+struct restore_t {
+    std::string path;   // as named or loaded, for messages
+    std::string target; // the file itself: path with the links at its end followed
+    std::string name;   // for the "Restoring" line
+};
+
+bool has_backup(const restore_t& file) { return plat_path_exists((file.target + ".bak").c_str()); }
+
+// The files of `paths` with their names; `whole` names them by path, else by file name.
+std::vector<restore_t> restores_of(const std::vector<std::string>& paths, bool whole) {
+    std::vector<restore_t> files;
+    // A named link is restored in its file, whose backup lies beside it, as a run made it.
+    for (const std::string& path : paths)
+        files.push_back({path, plat_link_target(path.c_str()), whole ? path : get_fname(path.c_str())});
+    return files;
+}
+
+// Puts back each of `files`, all of which have a backup, in order; `note` ends the
+// restore when it got through, before the dry run's last line.
+int restore_all(const std::vector<restore_t>& files, const std::string& note, bool dry_run,
+                messages_t& messages) {
+    if (dry_run) {
+        for (const restore_t& file : files) sayf(messages, "Restoring %s\n", file.name.c_str());
+        say(messages, note);
+        say(messages, "Dry run: no file was changed\n");
+        return 0;
+    }
+    plat_catch_interrupts();
+    for (const restore_t& file : files) {
+        const char* path = file.path.c_str();
+        if (stopped(messages)) {
+            report_stop(messages, path);
+            return 1;
+        }
+        sayf(messages, "Restoring %s\n", file.name.c_str());
+        // A file is restored once its line is out, as a run's file is rewritten once its
+        // messages are; a closed pipe shows here.
+        flush_messages(messages);
+        if (stopped(messages)) {
+            report_stop(messages, path);
+            return 1;
+        }
+        if (!restore_file(file.target, file.path)) return 1;
+    }
+    say(messages, note);
+    return 0;
 }
 
 } // namespace
@@ -44,39 +97,31 @@ std::vector<std::string> restore_names(const std::vector<std::string>& args) {
 }
 
 int restore_files(const std::vector<std::string>& paths, bool dry_run, messages_t& messages) {
-    // A named link is restored in its file, whose backup lies beside it, as a run made it.
-    std::vector<std::string> targets;
-    for (const std::string& path : paths) targets.push_back(plat_link_target(path.c_str()));
-    // Every backup must be there before any file is touched, so that a restore is all or
-    // nothing as far as it can be told in advance.
-    for (const std::string& target : targets) {
-        const std::string backup = target + ".bak";
-        if (!plat_path_exists(backup.c_str())) {
-            sayf(messages, "ERROR: no backup %s\n", backup.c_str());
-            return 1;
-        }
+    // Every backup is looked for before any file is touched: a run leaves the files in
+    // which nothing changes without one, and only a list none of whose files has one
+    // cannot be the files of a run.
+    std::vector<restore_t> files;
+    std::vector<restore_t> bare; // without a backup
+    for (restore_t& file : restores_of(paths, false)) (has_backup(file) ? files : bare).push_back(std::move(file));
+    if (files.empty() && !bare.empty()) {
+        sayf(messages, "ERROR: no backup %s.bak\n", bare.front().target.c_str());
+        return 1;
     }
-    if (dry_run) {
-        for (const std::string& path : paths) sayf(messages, "Restoring %s\n", get_fname(path.c_str()).c_str());
-        say(messages, "Dry run: no file was changed\n");
-        return 0;
+    std::string note;
+    if (bare.size() == 1) note = "NOTE: 1 named file has no backup and is left as it is\n";
+    if (bare.size() > 1)
+        note = "NOTE: " + std::to_string(bare.size()) + " named files have no backup and are left as they are\n";
+    return restore_all(files, note, dry_run, messages);
+}
+
+int restore_tree(const std::vector<std::string>& paths, const std::string& root, bool dry_run,
+                 messages_t& messages) {
+    std::vector<restore_t> files;
+    for (restore_t& file : restores_of(paths, true))
+        if (has_backup(file)) files.push_back(std::move(file));
+    if (files.empty()) {
+        sayf(messages, "ERROR: no backup for any file of %s\n", root.c_str());
+        return 1;
     }
-    plat_catch_interrupts();
-    for (size_t i = 0; i < paths.size(); ++i) {
-        const char* path = paths[i].c_str();
-        if (stopped(messages)) {
-            report_stop(messages, path);
-            return 1;
-        }
-        sayf(messages, "Restoring %s\n", get_fname(path).c_str());
-        // A file is restored once its line is out, as a run's file is rewritten once its
-        // messages are; a closed pipe shows here.
-        flush_messages(messages);
-        if (stopped(messages)) {
-            report_stop(messages, path);
-            return 1;
-        }
-        if (!restore_file(targets[i], paths[i])) return 1;
-    }
-    return 0;
+    return restore_all(files, "", dry_run, messages);
 }

@@ -38,6 +38,18 @@ void discard(const pending_t& file) {
     plat_remove_made(file.backup.c_str(), file.backup_id);
 }
 
+// The "Modifying PATH" line of a file in a tree, before its first message; nothing when
+// the run names each file before it, or the file has nothing to say.
+void print_heading(messages_t& messages, heading_t heading, bool speaks, const char* path) {
+    if (heading == heading_t::when_it_speaks && speaks) sayf(messages, "Modifying %s\n", path);
+}
+
+// print_rendered after the file's heading.
+void print_file(messages_t& messages, heading_t heading, const rendered_t& rendered, const char* path) {
+    print_heading(messages, heading, !rendered.messages.empty(), path);
+    print_rendered(messages, rendered, path);
+}
+
 // The first half of a rewrite: the file rendered in memory and, when a value changes,
 // its backup made and its new bytes written to a temporary file. A file that does not
 // change is left as it is, with no backup and no temporary file (file.temp stays empty).
@@ -45,11 +57,11 @@ void discard(const pending_t& file) {
 // come where a run that renders from the backup would print them: after the backup and
 // the temporary file are made, and not at all when making either fails or the run stops.
 outcome_t prepare_file(const char* path, const std::string& target, ltx_data_t* data, scaling_run_t& run,
-                       std::string& bytes, pending_t& file) {
+                       heading_t heading, std::string& bytes, pending_t& file) {
     const rendered_t rendered = render_file(path, data, run, &bytes);
     if (rendered.outcome == outcome_t::interrupted) return outcome_t::interrupted;
     if (rendered.outcome == outcome_t::failed || !rendered.changed) {
-        print_rendered(run.messages, rendered, path);
+        print_file(run.messages, heading, rendered, path);
         return rendered.outcome;
     }
     file.path = path;
@@ -74,7 +86,7 @@ outcome_t prepare_file(const char* path, const std::string& target, ltx_data_t* 
         discard(file);
         return outcome_t::interrupted;
     }
-    print_rendered(run.messages, rendered, path);
+    print_file(run.messages, heading, rendered, path);
     if (!write_temp(out, bytes, path)) {
         discard(file);
         return outcome_t::failed;
@@ -119,13 +131,13 @@ size_t commit_files(const std::vector<pending_t>& files, messages_t& messages) {
 
 // Shows what a run would do to one file, from the file itself: its messages, and the
 // warning about an existing backup when the file would change.
-outcome_t preview_file(const char* path, ltx_data_t* data, scaling_run_t& run) {
+outcome_t preview_file(const char* path, ltx_data_t* data, scaling_run_t& run, heading_t heading) {
     const rendered_t rendered = render_file(path, data, run, nullptr);
-    if (rendered.changed && rendered.outcome == outcome_t::done) {
-        const std::string backup = plat_link_target(path) + ".bak";
-        if (plat_path_exists(backup.c_str()))
-            sayf(run.messages, "WARNING: %s exists; a real run stops at this file\n", backup.c_str());
-    }
+    std::string backup; // of a file that changes
+    if (rendered.changed && rendered.outcome == outcome_t::done) backup = plat_link_target(path) + ".bak";
+    const bool stops = !backup.empty() && plat_path_exists(backup.c_str());
+    print_heading(run.messages, heading, stops || !rendered.messages.empty(), path);
+    if (stops) sayf(run.messages, "WARNING: %s exists; a real run stops at this file\n", backup.c_str());
     print_rendered(run.messages, rendered, path);
     return rendered.outcome;
 }
@@ -147,7 +159,8 @@ int modify_file(const char* path, ltx_data_t* data, messages_t& messages) {
     scaling_run_t run{settings, messages, tally};
     std::string bytes;
     pending_t file;
-    if (prepare_file(path, plat_link_target(path), data, run, bytes, file) != outcome_t::done) return 1;
+    if (prepare_file(path, plat_link_target(path), data, run, heading_t::before_each, bytes, file) != outcome_t::done)
+        return 1;
     return file.temp.empty() || commit_files({file}, messages) == 1 ? 0 : 1;
 }
 
@@ -157,7 +170,7 @@ int modify_file(const char* path, ltx_data_t* data) {
 }
 
 int modify_files(const std::vector<std::string>& paths, ltx_data_t* data, const settings_t& settings,
-                 messages_t& messages) {
+                 messages_t& messages, heading_t heading) {
     plat_catch_interrupts();
     tally_t tally;
     scaling_run_t run{settings, messages, tally};
@@ -173,9 +186,9 @@ int modify_files(const std::vector<std::string>& paths, ltx_data_t* data, const 
             outcome = outcome_t::interrupted;
             break;
         }
-        sayf(messages, "Modifying %s\n", get_fname(stop).c_str());
+        if (heading == heading_t::before_each) sayf(messages, "Modifying %s\n", get_fname(stop).c_str());
         pending_t file;
-        outcome = prepare_file(stop, targets[i], data, run, bytes, file);
+        outcome = prepare_file(stop, targets[i], data, run, heading, bytes, file);
         if (outcome != outcome_t::done) break;
         // A file is rendered once its messages are out, and no interruption came before.
         flush_messages(messages);
@@ -198,13 +211,13 @@ int modify_files(const std::vector<std::string>& paths, ltx_data_t* data, const 
 }
 
 int preview_files(const std::vector<std::string>& paths, ltx_data_t* data, const settings_t& settings,
-                  messages_t& messages) {
+                  messages_t& messages, heading_t heading) {
     tally_t tally;
     scaling_run_t run{settings, messages, tally};
     int result = 0;
     for (const std::string& path : paths) {
-        sayf(messages, "Modifying %s\n", get_fname(path.c_str()).c_str());
-        if (preview_file(path.c_str(), data, run) != outcome_t::done) {
+        if (heading == heading_t::before_each) sayf(messages, "Modifying %s\n", get_fname(path.c_str()).c_str());
+        if (preview_file(path.c_str(), data, run, heading) != outcome_t::done) {
             sayf(messages, "Error adjusting %s\n", path.c_str());
             result = 1;
             break;

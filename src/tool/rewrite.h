@@ -26,7 +26,15 @@ int modify_file(const char* path, ltx_data_t* data, messages_t& messages);
 // modify_file with its messages on standard output.
 int modify_file(const char* path, ltx_data_t* data);
 
-// Rewrites each named file in order, saying "Modifying NAME" before each. Returns 0
+// How a run's "Modifying" lines name its files.
+enum class heading_t {
+    before_each,   // named files: "Modifying NAME" before each, by its file name alone
+    when_it_speaks // a tree: "Modifying PATH" before the first message of a file that has
+                   // one (a change or a warning), by its whole path; none for the others
+};
+
+// Rewrites each named file in order, saying "Modifying NAME" before each (as `heading`
+// asks; a failure names its file by path in any case). Returns 0
 // when every file was rewritten; 1 at the first failure, after "Error adjusting PATH":
 // the files before it stay rewritten, it and the ones after it stay as they were. The
 // files are rendered in order to temporary files, synced together and then put in
@@ -41,7 +49,7 @@ int modify_file(const char* path, ltx_data_t* data);
 // sections of 1 file", then a "NOTE: left alone: ..." line for each class outside the
 // scope whose sections set a scalable key (tally.h).
 int modify_files(const std::vector<std::string>& paths, ltx_data_t* data, const settings_t& settings,
-                 messages_t& messages);
+                 messages_t& messages, heading_t heading = heading_t::before_each);
 
 // A dry run of modify_files: the same messages in the same order, and nothing renamed,
 // created or written. Each file is read from its own path and rendered to a sink. An
@@ -50,7 +58,7 @@ int modify_files(const std::vector<std::string>& paths, ltx_data_t* data, const 
 // file was changed". Returns 0, or 1 when a file could not be read (after "Error
 // adjusting PATH", which ends the preview; no closing lines).
 int preview_files(const std::vector<std::string>& paths, ltx_data_t* data, const settings_t& settings,
-                  messages_t& messages);
+                  messages_t& messages, heading_t heading = heading_t::before_each);
 
 // Syncs the folder of `target`, a file put in place under the name `path`; false after
 // the warning when it cannot be synced. A file in place is changed whatever its folder
