@@ -199,6 +199,7 @@ bool scale_key(key_slot_t& slot, chunk_t* chunk, ltx_sect_t* sect, scaling_run_t
     report += '\n';
     say(run.messages, report);
     ++run.tally.values;
+    tally_changed(run.tally, sect, slot.key);
 
     replace_tail(line, offset, text);
     slot.val_pos = line.text + value_end;
@@ -229,6 +230,7 @@ void process_chunk(chunk_t* chunk, ltx_sect_t* sect, scaling_run_t& run) {
     slots = run.settings.keys;
     const char* cls = nullptr;
     const scaling_t scaling = sect ? scaling_of(sect, chosen, &cls) : scaling_t::outside;
+    if (sect) tally_rendered(run.tally, sect);
     if (!sect) {
         sayf(run.messages, "WARNING: can't find section [%s]\n", chunk->sect_name);
     } else if (scaling == scaling_t::class_unknown) {
