@@ -230,7 +230,7 @@ void process_chunk(chunk_t* chunk, ltx_sect_t* sect, scaling_run_t& run) {
     slots = run.settings.keys;
     const char* cls = nullptr;
     const scaling_t scaling = sect ? scaling_of(sect, chosen, &cls) : scaling_t::outside;
-    if (sect) tally_rendered(run.tally, sect);
+    if (sect) tally_rendered(run.tally, sect); // for the notes on inheritance at the end
     if (!sect) {
         sayf(run.messages, "WARNING: can't find section [%s]\n", chunk->sect_name);
     } else if (scaling == scaling_t::class_unknown) {
