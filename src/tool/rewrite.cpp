@@ -206,7 +206,10 @@ int modify_files(const std::vector<std::string>& paths, ltx_data_t* data, const 
     }
     if (outcome == outcome_t::interrupted) report_stop(messages, stop);
     if (outcome == outcome_t::failed) sayf(messages, "Error adjusting %s\n", stop);
-    if (outcome == outcome_t::done) print_tally(messages, tally);
+    if (outcome == outcome_t::done) {
+        tally_inheritance(tally, data, settings);
+        print_tally(messages, tally);
+    }
     return outcome == outcome_t::done ? 0 : 1;
 }
 
@@ -223,7 +226,10 @@ int preview_files(const std::vector<std::string>& paths, ltx_data_t* data, const
             break;
         }
     }
-    if (result == 0) print_tally(messages, tally);
+    if (result == 0) {
+        tally_inheritance(tally, data, settings);
+        print_tally(messages, tally);
+    }
     say(messages, "Dry run: no file was changed\n");
     return result;
 }

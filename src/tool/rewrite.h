@@ -47,7 +47,8 @@ enum class heading_t {
 // standard error. A file counts as rendered once its messages are out.
 // A run that gets through its files ends with what it did: "Changed 3 values in 2
 // sections of 1 file", then a "NOTE: left alone: ..." line for each class outside the
-// scope whose sections set a scalable key (tally.h).
+// scope whose sections set a scalable key, and the notes on values that inheritance
+// carries across the scope's edge (tally.h).
 int modify_files(const std::vector<std::string>& paths, ltx_data_t* data, const settings_t& settings,
                  messages_t& messages, heading_t heading = heading_t::before_each);
 

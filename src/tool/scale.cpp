@@ -13,22 +13,6 @@ namespace {
 // Values closer than this to base x factor are left as they are.
 constexpr double TOLERANCE = 0.0001;
 
-// Which sections are scaled: those of a class in the scope, and, unless the scope says
-// otherwise, those of no class at all (own or inherited). A section without a class that
-// lacks some parent cannot tell: its class may be the one missing.
-enum class scaling_t { scaled, other_class, no_value_class, classless, class_unknown };
-
-scaling_t scaling_of(ltx_sect_t* sect, const scope_t& chosen, const char** cls_value) {
-    const ltx_line_t* cls = ltx_find_line(sect, "class");
-    if (!cls) {
-        if (sect->unknown_ancestor) return scaling_t::class_unknown;
-        return chosen.classless ? scaling_t::scaled : scaling_t::classless;
-    }
-    if (!cls->value) return scaling_t::no_value_class;
-    *cls_value = cls->value;
-    return scope_takes_class(chosen, cls->value) ? scaling_t::scaled : scaling_t::other_class;
-}
-
 // Whether the chunk sets a key that the closing notes count for a class left alone: one
 // with a factor, but inv_weight and fire_wound_immunity, which items of every kind carry.
 bool sets_noted_key(const std::vector<key_slot_t>& slots, const settings_t& settings) {
@@ -215,6 +199,7 @@ bool scale_key(key_slot_t& slot, chunk_t* chunk, ltx_sect_t* sect, scaling_run_t
     report += '\n';
     say(run.messages, report);
     ++run.tally.values;
+    tally_changed(run.tally, sect, slot.key);
 
     replace_tail(line, offset, text);
     slot.val_pos = line.text + value_end;
@@ -244,9 +229,8 @@ void process_chunk(chunk_t* chunk, ltx_sect_t* sect, scaling_run_t& run) {
     std::vector<key_slot_t>& slots = run.slots;
     slots = run.settings.keys;
     const char* cls = nullptr;
-    const scaling_t scaling = sect && !is_setting_sect(sect->name) && scope_takes_name(chosen, sect->name)
-                                  ? scaling_of(sect, chosen, &cls)
-                                  : scaling_t::no_value_class;
+    const scaling_t scaling = sect ? scaling_of(sect, chosen, &cls) : scaling_t::outside;
+    if (sect) tally_rendered(run.tally, sect); // for the notes on inheritance at the end
     if (!sect) {
         sayf(run.messages, "WARNING: can't find section [%s]\n", chunk->sect_name);
     } else if (scaling == scaling_t::class_unknown) {

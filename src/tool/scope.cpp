@@ -69,6 +69,23 @@ bool scope_takes_class(const scope_t& scope, const char* cls) {
     return std::find(scope.classes.begin(), scope.classes.end(), cls) != scope.classes.end();
 }
 
+scaling_t scaling_of(ltx_sect_t* sect, const scope_t& scope, const char** cls_value) {
+    if (is_setting_sect(sect->name) || !scope_takes_name(scope, sect->name)) return scaling_t::outside;
+    const ltx_line_t* cls = ltx_find_line(sect, "class");
+    if (!cls) {
+        if (sect->unknown_ancestor) return scaling_t::class_unknown;
+        return scope.classless ? scaling_t::scaled : scaling_t::classless;
+    }
+    if (!cls->value) return scaling_t::no_value_class;
+    if (scope_takes_class(scope, cls->value)) return scaling_t::scaled;
+    if (cls_value) *cls_value = cls->value;
+    return scaling_t::other_class;
+}
+
+bool scope_scales(ltx_sect_t* sect, const scope_t& scope) {
+    return scaling_of(sect, scope, nullptr) == scaling_t::scaled;
+}
+
 bool match_wildcard(const char* pattern, const char* name) {
     return plat_match_wildcard(pattern, name, [](const char* p, const char* n) { return *p == *n; });
 }

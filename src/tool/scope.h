@@ -34,6 +34,20 @@ bool scope_takes_name(const scope_t& scope, const char* name);
 // Whether a section whose class line holds `cls` is scaled.
 bool scope_takes_class(const scope_t& scope, const char* cls);
 
+// Which sections a run scales: those of a class in the scope, and, unless the scope says
+// otherwise, those of no class at all (own or inherited), each only when its name is
+// taken; the configuration's own sections never. A section without a class that lacks
+// some parent cannot tell: its class may be the one missing. The one decision for the
+// scaling of a section and for the closing notes that account for it.
+enum class scaling_t { scaled, outside, other_class, no_value_class, classless, class_unknown };
+
+// How the scope takes `sect`; for other_class, *cls_value (when not null) is its class.
+//   outside: its name is not taken, or it is a section of the configuration
+scaling_t scaling_of(ltx_sect_t* sect, const scope_t& scope, const char** cls_value);
+
+// Whether the scope scales `sect`: scaling_of gives scaled.
+bool scope_scales(ltx_sect_t* sect, const scope_t& scope);
+
 // Whether `name` matches the wildcard `pattern` as a whole, bytes compared exactly:
 // ("ammo_9x18_?mm", "ammo_9x18_pmm") -> true; ("ammo_5.45*", "ammo_5.56") -> false.
 bool match_wildcard(const char* pattern, const char* name);
