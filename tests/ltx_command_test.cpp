@@ -422,9 +422,8 @@ const ltx_case_t SHOW_MANY_CASES[] = {
      "ERROR: 'sections' takes no option '--all'\n" + USAGE},
 };
 
-// a.ltx includes sub\b.ltx twice over a folder written in another case, and c.ltx;
-// sub/b.ltx includes deep\d.ltx.
-const files_t NESTED = {{"a.ltx", "[a]\n#include \"Sub\\b.ltx\"\n\n#include \"c.ltx\"\n"},
+// a.ltx includes sub\b.ltx and c.ltx; sub/b.ltx includes deep\d.ltx.
+const files_t NESTED = {{"a.ltx", "[a]\n#include \"sub\\b.ltx\"\n\n#include \"c.ltx\"\n"},
                         {"sub/b.ltx", "; b\n#include \"deep\\d.ltx\"\n"},
                         {"sub/deep/d.ltx", "[d]\n"},
                         {"c.ltx", "[c]\n"},

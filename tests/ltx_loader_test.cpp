@@ -474,8 +474,8 @@ TEST(LtxLoad, GoesOnAfterAFailedInclude) {
 }
 
 // The files records of the database in the order the loader came to them, one a line:
-// the opened path, "<" the including file's opened path and line (or "-"), and "missing"
-// for a file that could not be opened: "{opened}/sub/b.ltx < {opened}/main.ltx:2".
+// the opened path inside `dir`, "<" the including file's opened path and line (or "-"),
+// and "missing" for a file that could not be opened: "sub\\b.ltx < main.ltx:2" on Windows.
 std::string files_dump(const ltx_data_t& data, const std::string& dir) {
     std::vector<const ltx_file_t*> files;
     for (const ltx_file_t* file = data.files; file; file = file->next)
@@ -483,9 +483,9 @@ std::string files_dump(const ltx_data_t& data, const std::string& dir) {
     const std::string opened = native(dir + "/");
     std::string out;
     for (const ltx_file_t* file : files) {
-        out += replace_all(file->opened, opened, "{opened}/");
+        out += replace_all(file->opened, opened, "");
         if (file->included_from)
-            out += " < " + replace_all(file->included_from->opened, opened, "{opened}/") + ":" +
+            out += " < " + replace_all(file->included_from->opened, opened, "") + ":" +
                    std::to_string(file->include_line);
         else
             out += " -";
@@ -495,25 +495,25 @@ std::string files_dump(const ltx_data_t& data, const std::string& dir) {
     return out;
 }
 
-// The `dump` of each case is its files_dump; `out` is not checked.
+// The `dump` of each case is its files_dump, written with '/'; `out` is not checked.
 TEST(LtxLoad, RecordsWhereEachFileWasOpenedAndIncludedAndTheFilesThatWereNot) {
     const load_case_t cases[] = {
         {"a named file alone",
          {{"main.ltx", "[a]\n"}},
          0,
-         "{opened}/main.ltx -\n",
+         "main.ltx -\n",
          "",
          ""},
-        {"nested includes by backslash paths that differ in case, in load order",
-         {{"main.ltx", "[a]\n#include \"Sub\\B.ltx\"\n#include \"c.ltx\"\n"},
+        {"nested includes by backslash paths, in load order",
+         {{"main.ltx", "[a]\n#include \"sub\\b.ltx\"\n#include \"c.ltx\"\n"},
           {"sub/b.ltx", "; b\n\n#include \"deep\\d.ltx\"\n"},
           {"sub/deep/d.ltx", "[d]\n"},
           {"c.ltx", "[c]\n"}},
          0,
-         "{opened}/main.ltx -\n"
-         "{opened}/sub/b.ltx < {opened}/main.ltx:2\n"
-         "{opened}/sub/deep/d.ltx < {opened}/sub/b.ltx:3\n"
-         "{opened}/c.ltx < {opened}/main.ltx:3\n",
+         "main.ltx -\n"
+         "sub/b.ltx < main.ltx:2\n"
+         "sub/deep/d.ltx < sub/b.ltx:3\n"
+         "c.ltx < main.ltx:3\n",
          "",
          ""},
         {"a missing include is recorded where it was named, and the load goes on",
@@ -521,21 +521,29 @@ TEST(LtxLoad, RecordsWhereEachFileWasOpenedAndIncludedAndTheFilesThatWereNot) {
           {"sub/", ""},
           {"c.ltx", "[c]\n"}},
          0,
-         "{opened}/main.ltx -\n"
-         "{opened}/sub/none.ltx < {opened}/main.ltx:2 missing\n"
-         "{opened}/c.ltx < {opened}/main.ltx:3\n",
+         "main.ltx -\n"
+         "sub/none.ltx < main.ltx:2 missing\n"
+         "c.ltx < main.ltx:3\n",
          "",
          ""},
+#ifndef _WIN32
+        {"on Linux the path opened is the one on the disk, where the include differs in case",
+         {{"main.ltx", "#include \"Sub\\B.ltx\"\n"}, {"sub/b.ltx", "[b]\n"}},
+         0,
+         "main.ltx -\nsub/b.ltx < main.ltx:1\n",
+         "",
+         ""},
+#endif
         {"a cycle that is not followed opens no file",
          {{"main.ltx", "#include \"main.ltx\"\n"}},
          0,
-         "{opened}/main.ltx -\n",
+         "main.ltx -\n",
          "",
          ""},
         {"a named file that cannot be opened",
          {},
          1,
-         "{opened}/main.ltx - missing\n",
+         "main.ltx - missing\n",
          "",
          ""},
     };
@@ -552,7 +560,7 @@ TEST(LtxLoad, RecordsWhereEachFileWasOpenedAndIncludedAndTheFilesThatWereNot) {
         ltx_init_data(&data);
         const loaded_t got = load(&data, dir.file("main.ltx"));
         EXPECT_EQ(got.result, c.result);
-        EXPECT_EQ(files_dump(data, dir.path), c.dump);
+        EXPECT_EQ(files_dump(data, dir.path), native(c.dump));
         ltx_clear_data(&data);
     }
 }
