@@ -305,6 +305,7 @@ TEST(LtxArgs, UsageLinesStandInTheOrderOfTheCommands) {
                  "       ltx show --all|--class C|--has KEY [--where] [--json] FILE...\n"
                  "       ltx get SECTION KEY FILE...\n"
                  "       ltx condlist [--when CONDITION] [--json] SECTION KEY FILE...\n"
+                 "       ltx files [--json] FILE...\n"
                  "       ltx sky [--json] [--svg FILE] [--cycle SECTION] FILE...\n"
                  "       ltx sky --match RRGGBB\n");
 }

@@ -70,6 +70,25 @@ const std::string LEAF2_SHOWN = "[leaf2]:other,mid\n"
                                 "b = 3  ; from mid\n"
                                 "flag  ; from root\n";
 
+// `path` with the system's separator alone, as the ltx command names a file it opened:
+// on Windows every '/' becomes '\\'.
+std::string native(std::string path) {
+#ifdef _WIN32
+    for (char& c : path)
+        if (c == '/')
+            c = '\\';
+#endif
+    return path;
+}
+
+// native for a path inside a JSON text, where '\\' is written "\\\\".
+std::string native_json(const std::string& path) {
+    std::string out;
+    for (const char c : native(path))
+        out += c == '\\' ? std::string("\\\\") : std::string(1, c);
+    return out;
+}
+
 const std::string USAGE = LTX_USAGE;
 const std::string NO_FILE = "No such file or directory\n";
 
@@ -189,7 +208,20 @@ const ltx_case_t CASES[] = {
      {"get", "s", "k", "a.ltx"},
      2,
      "",
-     "ERROR: duplicate section 's' found while loading a.ltx\nError loading a.ltx\n"},
+     "ERROR: duplicate section 's' found while loading a.ltx\n"
+     "NOTE: [s] was first defined in a.ltx:1\nError loading a.ltx\n"},
+    {"a duplicate in an included file says where the first one is, by the path opened",
+     {{"cfg/a.ltx", "; a\n[s]\n#include \"Sub\\b.ltx\"\n"},
+      {"cfg/sub/b.ltx", "[t]\n[s]\n"},
+      {"cfg/sub/c.ltx", "[s]\n"}},
+     {"sections", "cfg/a.ltx", "cfg/sub/c.ltx"},
+     2,
+     "",
+     "ERROR: duplicate section 's' found while loading cfg/Sub\\b.ltx\n"
+     "NOTE: [s] was first defined in " + native("cfg/a.ltx") + ":2\n"
+     "ERROR: duplicate section 's' found while loading cfg/sub/c.ltx\n"
+     "NOTE: [s] was first defined in " + native("cfg/a.ltx") + ":2\n"
+     "Error loading cfg/sub/c.ltx\n"},
 
     {"no arguments print the usage with status 2", {}, {}, 2, "", USAGE},
     {"help prints the usage and what each part does",
@@ -258,7 +290,7 @@ const ltx_case_t WHERE_CASES[] = {
      PLACES,
      {"show", "--where", "m", "a.ltx"},
      0,
-     "; sub/b.ltx:3\n[m]\nk = 1\n"},
+     "; " + native("sub/b.ltx") + ":3\n[m]\nk = 1\n"},
     {"show where of a section inside which a file is included names its own header",
      PLACES,
      {"show", "--where", "z", "a.ltx"},
@@ -273,33 +305,51 @@ const ltx_case_t WHERE_CASES[] = {
      PLACES,
      {"sections", "--where", "a.ltx", "c.ltx"},
      0,
-     "z a.ltx:2\nm sub/b.ltx:3\ny a.ltx:5\nGLOBAL c.ltx:1\n"},
+     "z a.ltx:2\nm " + native("sub/b.ltx") + ":3\ny a.ltx:5\nGLOBAL c.ltx:1\n"},
     {"sections where as JSON gives an object for each section",
      PLACES,
      {"sections", "--where", "--json", "--has", "k", "a.ltx", "c.ltx"},
      0,
      "[{\"section\":\"z\",\"file\":\"a.ltx\",\"line\":2},"
-     "{\"section\":\"m\",\"file\":\"sub/b.ltx\",\"line\":3},"
+     "{\"section\":\"m\",\"file\":\"" + native_json("sub/b.ltx") + "\",\"line\":3},"
      "{\"section\":\"y\",\"file\":\"a.ltx\",\"line\":5},"
      "{\"section\":\"GLOBAL\",\"file\":\"c.ltx\",\"line\":1}]\n"},
     {"show as JSON always carries the file and line",
      PLACES,
      {"show", "--json", "m", "a.ltx"},
      0,
-     "{\"section\":\"m\",\"file\":\"sub/b.ltx\",\"line\":3,\"parents\":[],\"missing\":[],"
+     "{\"section\":\"m\",\"file\":\"" + native_json("sub/b.ltx") +
+         "\",\"line\":3,\"parents\":[],\"missing\":[],"
      "\"lines\":[{\"name\":\"k\",\"value\":\"1\",\"from\":\"m\"}]}\n"},
     {"show where as JSON is the same JSON",
      PLACES,
      {"show", "--json", "--where", "m", "a.ltx"},
      0,
-     "{\"section\":\"m\",\"file\":\"sub/b.ltx\",\"line\":3,\"parents\":[],\"missing\":[],"
+     "{\"section\":\"m\",\"file\":\"" + native_json("sub/b.ltx") +
+         "\",\"line\":3,\"parents\":[],\"missing\":[],"
      "\"lines\":[{\"name\":\"k\",\"value\":\"1\",\"from\":\"m\"}]}\n"},
-    {"the file is named by the path the loader composed, as its messages name it",
-     {{"cfg/a.ltx", "#include \"sub\\b.ltx\"\n"}, {"cfg/sub/b.ltx", "\r\n[b]:zz\r\n"}},
+    {"the file is named by the path the loader opened, with the system's separator and its "
+     "case on the disk",
+     {{"cfg/a.ltx", "#include \"Sub\\b.ltx\"\n"}, {"cfg/sub/b.ltx", "\r\n[b]:zz\r\n"}},
      {"sections", "--where", "cfg/a.ltx"},
      0,
-     "b cfg/sub\\b.ltx:2\n",
+#ifdef _WIN32
+     "b cfg\\Sub\\b.ltx:2\n",
+#else
+     "b cfg/sub/b.ltx:2\n",
+#endif
      "ERROR: 'b' inherits from unknown section 'zz'\n"},
+    {"a named file is named with the system's separator",
+     {{"cfg/a.ltx", "[a]\n"}},
+     {"show", "--where", "a", "./cfg/a.ltx"},
+     0,
+     "; " + native("./cfg/a.ltx") + ":1\n[a]\n"},
+    {"the file that where names is one that get takes",
+     {{"cfg/a.ltx", "#include \"items\\weapons\\w.ltx\"\n"},
+      {"cfg/items/weapons/w.ltx", "[w]\nk = 7\n"}},
+     {"get", "w", "k", native("cfg/items/weapons/w.ltx")},
+     0,
+     "7\n"},
     {"where is taken by sections and show only",
      PLACES,
      {"get", "--where", "m", "k", "a.ltx"},
@@ -370,6 +420,75 @@ const ltx_case_t SHOW_MANY_CASES[] = {
      2,
      "",
      "ERROR: 'sections' takes no option '--all'\n" + USAGE},
+};
+
+// a.ltx includes sub\b.ltx and c.ltx; sub/b.ltx includes deep\d.ltx.
+const files_t NESTED = {{"a.ltx", "[a]\n#include \"sub\\b.ltx\"\n\n#include \"c.ltx\"\n"},
+                        {"sub/b.ltx", "; b\n#include \"deep\\d.ltx\"\n"},
+                        {"sub/deep/d.ltx", "[d]\n"},
+                        {"c.ltx", "[c]\n"},
+                        {"e.ltx", "[e]\n"}};
+
+const ltx_case_t FILES_CASES[] = {
+    {"files of a file without includes is that file",
+     {{"a.ltx", "[a]\n"}},
+     {"files", "a.ltx"},
+     0,
+     "a.ltx -\n"},
+    {"files lists nested includes in load order with the line that includes each",
+     NESTED,
+     {"files", "a.ltx", "e.ltx"},
+     0,
+     "a.ltx -\n" + native("sub/b.ltx") + " a.ltx:2\n" + native("sub/deep/d.ltx") + " " +
+         native("sub/b.ltx") + ":2\nc.ltx a.ltx:4\ne.ltx -\n"},
+    {"files as JSON is an array of objects, null where a named file has no include",
+     NESTED,
+     {"files", "--json", "a.ltx"},
+     0,
+     "[{\"file\":\"a.ltx\",\"included_from\":null,\"line\":null,\"missing\":false},"
+     "{\"file\":\"" + native_json("sub/b.ltx") +
+         "\",\"included_from\":\"a.ltx\",\"line\":2,\"missing\":false},"
+         "{\"file\":\"" + native_json("sub/deep/d.ltx") + "\",\"included_from\":\"" +
+         native_json("sub/b.ltx") + "\",\"line\":2,\"missing\":false},"
+         "{\"file\":\"c.ltx\",\"included_from\":\"a.ltx\",\"line\":4,\"missing\":false}]\n"},
+    {"a missing include is listed as missing and ends with status 2",
+     {{"a.ltx", "[a]\n#include \"sub\\none.ltx\"\n#include \"c.ltx\"\n"}, {"c.ltx", "[c]\n"}},
+     {"files", "a.ltx"},
+     2,
+     "a.ltx -\n" + native("sub/none.ltx") + " a.ltx:2 missing\nc.ltx a.ltx:3\n",
+     "Error opening file 'sub\\none.ltx'" + NO_FILE},
+    {"a missing include as JSON",
+     {{"a.ltx", "#include \"none.ltx\"\n"}},
+     {"files", "--json", "a.ltx"},
+     2,
+     "[{\"file\":\"a.ltx\",\"included_from\":null,\"line\":null,\"missing\":false},"
+     "{\"file\":\"none.ltx\",\"included_from\":\"a.ltx\",\"line\":1,\"missing\":true}]\n",
+     "Error opening file 'none.ltx'" + NO_FILE},
+    {"a named file that is missing ends the load, and the list, with status 2",
+     {{"a.ltx", "[a]\n"}, {"c.ltx", "[c]\n"}},
+     {"files", "a.ltx", "none.ltx", "c.ltx"},
+     2,
+     "a.ltx -\nnone.ltx - missing\n",
+     "Error opening file 'none.ltx'" + NO_FILE + "Error loading none.ltx\n"},
+    {"a load that fails at a duplicate lists the files opened up to it with status 2",
+     {{"a.ltx", "[a]\n"}, {"b.ltx", "#include \"c.ltx\"\n[a]\n"}, {"c.ltx", "[c]\n"}},
+     {"files", "a.ltx", "b.ltx"},
+     2,
+     "a.ltx -\nb.ltx -\nc.ltx b.ltx:1\n",
+     "ERROR: duplicate section 'a' found while loading b.ltx\n"
+     "NOTE: [a] was first defined in a.ltx:1\nError loading b.ltx\n"},
+    {"files needs a file",
+     {},
+     {"files", "--json"},
+     2,
+     "",
+     "ERROR: 'files' needs at least one FILE\n" + USAGE},
+    {"files takes no option of the other commands",
+     {{"a.ltx", "[a]\n"}},
+     {"files", "--where", "a.ltx"},
+     2,
+     "",
+     "ERROR: 'files' takes no option '--where'\n" + USAGE},
 };
 
 const ltx_case_t MISSING_CASES[] = {
@@ -604,10 +723,30 @@ const ltx_case_t BYTES_CASES[] = {
 INSTANTIATE_TEST_SUITE_P(e2e, ltx_cases, testing::ValuesIn(CASES), case_name);
 INSTANTIATE_TEST_SUITE_P(where, ltx_cases, testing::ValuesIn(WHERE_CASES), case_name);
 INSTANTIATE_TEST_SUITE_P(show_many, ltx_cases, testing::ValuesIn(SHOW_MANY_CASES), case_name);
+INSTANTIATE_TEST_SUITE_P(files, ltx_cases, testing::ValuesIn(FILES_CASES), case_name);
 INSTANTIATE_TEST_SUITE_P(missing, ltx_cases, testing::ValuesIn(MISSING_CASES), case_name);
 INSTANTIATE_TEST_SUITE_P(condlist, ltx_cases, testing::ValuesIn(CONDLIST_CASES), case_name);
 INSTANTIATE_TEST_SUITE_P(order, ltx_cases, testing::ValuesIn(ORDER_CASES), case_name);
 INSTANTIATE_TEST_SUITE_P(bytes, ltx_cases, testing::ValuesIn(BYTES_CASES), case_name);
+
+// A path that --where prints is one that the ltx command takes back, whatever the
+// include line wrote: its separators and its case.
+TEST(ltx_where, names_a_file_that_loads_again) {
+    scratch_t scratch;
+    scratch.write("cfg/a.ltx", "#include \"Items\\weapons\\w.ltx\"\n");
+    scratch.write("cfg/items/weapons/w.ltx", "; w\n[w]\nk = 7\n");
+    const tool_run_t where = run_program(scratch, AMMO_LTX_PATH, {"sections", "--where", "cfg/a.ltx"}, {}, "ltx");
+    ASSERT_EQ(where.status, 0);
+    const std::string line = where.out.substr(0, where.out.find_first_of("\r\n"));
+    ASSERT_EQ(line.compare(0, 2, "w "), 0) << line;
+    const size_t colon = line.rfind(':');
+    EXPECT_EQ(line.substr(colon), ":2");
+    const std::string path = line.substr(2, colon - 2);
+    const tool_run_t get = run_program(scratch, AMMO_LTX_PATH, {"get", "w", "k", path}, {}, "ltx");
+    EXPECT_EQ(get.status, 0) << path;
+    EXPECT_EQ(get.out, as_written("7\n"));
+    EXPECT_EQ(get.err, "");
+}
 
 #ifndef _WIN32
 // An answer that cannot be written is no answer: status 2, and the reason on standard

@@ -107,8 +107,24 @@ std::string replace_all(std::string text, const std::string& from, const std::st
     return text;
 }
 
+// `path` with the system's separator alone, as ltx_file_t::opened names a file: on
+// Windows every '/' becomes '\\'.
+std::string native(std::string path) {
+#ifdef _WIN32
+    std::replace(path.begin(), path.end(), '/', '\\');
+#endif
+    return path;
+}
+
+// An expected message text for files in `dir`: "{dir}" stands for the folder as the
+// loader composes paths in it, "{opened}/" for it as the loader opened it.
+std::string expand(const std::string& text, const std::string& dir) {
+    return replace_all(replace_all(text, "{opened}/", native(dir + "/")), "{dir}", dir);
+}
+
 // A load from files written at run time. "main.ltx" is the file loaded; a name ending in
-// "/" makes a folder. In `out`, "{dir}" stands for the folder the files are in.
+// "/" makes a folder. In `out`, "{dir}" and "{opened}" stand for the folder the files
+// are in (see expand).
 struct load_case_t {
     const char* what;
     std::vector<std::pair<std::string, std::string>> files;
@@ -132,7 +148,7 @@ void check_load(const load_case_t& c) {
     const loaded_t got = load(&data, dir.file("main.ltx"));
     EXPECT_EQ(got.result, c.result);
     EXPECT_EQ(dump(data), c.dump);
-    EXPECT_EQ(got.out, replace_all(c.out, "{dir}", dir.path()));
+    EXPECT_EQ(got.out, expand(c.out, dir.path()));
     EXPECT_EQ(got.err, c.err);
     ltx_complete_data(&data);
     ltx_clear_data(&data);
@@ -376,7 +392,8 @@ TEST(LtxLoad, RecordsTheFileAndPhysicalLineOfEachHeaderAndTheParentsNotFound) {
          1,
          "a {dir}/main.ltx:1\n",
          "ERROR: 'a' inherits from unknown section 'zz'\n"
-         "ERROR: duplicate section 'a' found while loading {dir}/main.ltx\n",
+         "ERROR: duplicate section 'a' found while loading {dir}/main.ltx\n"
+         "NOTE: [a] was first defined in {opened}/main.ltx:1\n",
          ""},
     };
     for (const load_case_t& c : cases) {
@@ -388,7 +405,7 @@ TEST(LtxLoad, RecordsTheFileAndPhysicalLineOfEachHeaderAndTheParentsNotFound) {
         ltx_init_data(&data);
         const loaded_t got = load(&data, dir.file("main.ltx"));
         EXPECT_EQ(got.result, c.result);
-        EXPECT_EQ(got.out, replace_all(c.out, "{dir}", dir.path()));
+        EXPECT_EQ(got.out, expand(c.out, dir.path()));
         EXPECT_EQ(where_dump(data, dir.path()), c.dump);
         EXPECT_EQ(data.global->file, nullptr);
         EXPECT_EQ(data.global->line, 0u);
@@ -399,7 +416,11 @@ TEST(LtxLoad, RecordsTheFileAndPhysicalLineOfEachHeaderAndTheParentsNotFound) {
 
 TEST(LtxLoad, StopsAtADuplicateSectionAndKeepsWhatCameBefore) {
     const std::string duplicate =
-        "ERROR: duplicate section 'a' found while loading {dir}/main.ltx\n";
+        "ERROR: duplicate section 'a' found while loading {dir}/main.ltx\n"
+        "NOTE: [a] was first defined in {opened}/main.ltx:2\n";
+    const std::string duplicate_of_first =
+        "ERROR: duplicate section 'a' found while loading {dir}/main.ltx\n"
+        "NOTE: [a] was first defined in {opened}/main.ltx:1\n";
     check_loads({
         {"second definition closed by a header",
          {{"main.ltx", "g = 1\n[a]\nk = 1\n[b]\n[a]\nk = 2\nj = 3\n[c]\nm = 1"}},
@@ -411,19 +432,19 @@ TEST(LtxLoad, StopsAtADuplicateSectionAndKeepsWhatCameBefore) {
          {{"main.ltx", "[a]\n[a]"}},
          1,
          "[a]{}",
-         duplicate,
+         duplicate_of_first,
          ""},
         {"second definition closed by an include",
          {{"main.ltx", "[a]\n[a]\n#include \"x.ltx\""}, {"x.ltx", "[x]"}},
          1,
          "[a]{}",
-         duplicate,
+         duplicate_of_first,
          ""},
         {"a section that inherits from its namesake",
          {{"main.ltx", "[a]\nk = 1\n[a]:a\nj = 2"}},
          1,
          "[a]{k=1}",
-         duplicate,
+         duplicate_of_first,
          ""},
     });
 }
@@ -440,7 +461,8 @@ TEST(LtxLoad, GoesOnAfterAFailedInclude) {
          {{"main.ltx", "[x]\nk = 1\n#include \"x.ltx\"\nj = 2"}, {"x.ltx", "g = x\n[y]\n[x]\n[z]"}},
          0,
          "GLOBAL{g=x}\n[x]{k=1|j=2}\n[y]{}",
-         "ERROR: duplicate section 'x' found while loading {dir}/x.ltx\n",
+         "ERROR: duplicate section 'x' found while loading {dir}/x.ltx\n"
+         "NOTE: [x] was first defined in {opened}/main.ltx:1\n",
          ""},
         {"top-level file that cannot be opened",
          {},
@@ -449,6 +471,113 @@ TEST(LtxLoad, GoesOnAfterAFailedInclude) {
          "Error opening file '{dir}/main.ltx'",
          system_text(ENOENT)},
     });
+}
+
+// The files records of the database in the order the loader came to them, one a line:
+// the opened path inside `dir`, "<" the including file's opened path and line (or "-"),
+// and "missing" for a file that could not be opened: "sub\\b.ltx < main.ltx:2" on Windows.
+std::string files_dump(const ltx_data_t& data, const std::string& dir) {
+    std::vector<const ltx_file_t*> files;
+    for (const ltx_file_t* file = data.files; file; file = file->next)
+        files.insert(files.begin(), file);
+    const std::string opened = native(dir + "/");
+    std::string out;
+    for (const ltx_file_t* file : files) {
+        out += replace_all(file->opened, opened, "");
+        if (file->included_from)
+            out += " < " + replace_all(file->included_from->opened, opened, "") + ":" +
+                   std::to_string(file->include_line);
+        else
+            out += " -";
+        EXPECT_EQ(file->include_line == 0, file->included_from == nullptr) << file->opened;
+        out += file->missing ? " missing\n" : "\n";
+    }
+    return out;
+}
+
+// The `dump` of each case is its files_dump, written with '/'; `out` is not checked.
+TEST(LtxLoad, RecordsWhereEachFileWasOpenedAndIncludedAndTheFilesThatWereNot) {
+    const load_case_t cases[] = {
+        {"a named file alone",
+         {{"main.ltx", "[a]\n"}},
+         0,
+         "main.ltx -\n",
+         "",
+         ""},
+        {"nested includes by backslash paths, in load order",
+         {{"main.ltx", "[a]\n#include \"sub\\b.ltx\"\n#include \"c.ltx\"\n"},
+          {"sub/b.ltx", "; b\n\n#include \"deep\\d.ltx\"\n"},
+          {"sub/deep/d.ltx", "[d]\n"},
+          {"c.ltx", "[c]\n"}},
+         0,
+         "main.ltx -\n"
+         "sub/b.ltx < main.ltx:2\n"
+         "sub/deep/d.ltx < sub/b.ltx:3\n"
+         "c.ltx < main.ltx:3\n",
+         "",
+         ""},
+        {"a missing include is recorded where it was named, and the load goes on",
+         {{"main.ltx", "[a]\n#include \"sub\\none.ltx\"\n#include \"c.ltx\"\n"},
+          {"sub/", ""},
+          {"c.ltx", "[c]\n"}},
+         0,
+         "main.ltx -\n"
+         "sub/none.ltx < main.ltx:2 missing\n"
+         "c.ltx < main.ltx:3\n",
+         "",
+         ""},
+#ifndef _WIN32
+        {"on Linux the path opened is the one on the disk, where the include differs in case",
+         {{"main.ltx", "#include \"Sub\\B.ltx\"\n"}, {"sub/b.ltx", "[b]\n"}},
+         0,
+         "main.ltx -\nsub/b.ltx < main.ltx:1\n",
+         "",
+         ""},
+#endif
+        {"a cycle that is not followed opens no file",
+         {{"main.ltx", "#include \"main.ltx\"\n"}},
+         0,
+         "main.ltx -\n",
+         "",
+         ""},
+        {"a named file that cannot be opened",
+         {},
+         1,
+         "main.ltx - missing\n",
+         "",
+         ""},
+    };
+    for (const load_case_t& c : cases) {
+        SCOPED_TRACE(c.what);
+        scratch_dir_t dir;
+        for (const auto& [name, bytes] : c.files) {
+            if (name.back() == '/')
+                std::filesystem::create_directories(dir.file(name));
+            else
+                write_file(dir.file(name), bytes);
+        }
+        ltx_data_t data;
+        ltx_init_data(&data);
+        const loaded_t got = load(&data, dir.file("main.ltx"));
+        EXPECT_EQ(got.result, c.result);
+        EXPECT_EQ(files_dump(data, dir.path()), native(c.dump));
+        ltx_clear_data(&data);
+    }
+}
+
+TEST(LtxLoad, HoldsNoFileThatCouldNotBeOpened) {
+    scratch_dir_t dir;
+    write_file(dir.file("main.ltx"), "#include \"none.ltx\"\n");
+    ltx_data_t data;
+    ltx_init_data(&data);
+    load(&data, dir.file("main.ltx"));
+    EXPECT_EQ(ltx_holds_file(&data, dir.file("main.ltx").c_str()), 1);
+    EXPECT_EQ(ltx_holds_file(&data, dir.file("none.ltx").c_str()), 0);
+    // Once the file is there, loading it is no second load of the same file.
+    write_file(dir.file("none.ltx"), "[n]\n");
+    EXPECT_EQ(ltx_holds_file(&data, dir.file("none.ltx").c_str()), 0);
+    EXPECT_EQ(load(&data, dir.file("none.ltx")).result, 0);
+    ltx_clear_data(&data);
 }
 
 TEST(LtxLoad, ShowsTheOpenFailureAndTheSystemTextOnOneLine) {
@@ -648,7 +777,8 @@ TEST_F(LtxLoader, FailsTheSecondLoadOfTheSameFileAtItsFirstSection) {
     ASSERT_EQ(load(&data, path).result, 0);
     const loaded_t again = load(&data, path);
     EXPECT_EQ(again.result, 1);
-    EXPECT_EQ(again.out, "ERROR: duplicate section 'a' found while loading " + path + "\n");
+    EXPECT_EQ(again.out, "ERROR: duplicate section 'a' found while loading " + path + "\n" +
+                             "NOTE: [a] was first defined in " + native(path) + ":2\n");
     EXPECT_EQ(dump(data), "GLOBAL{top=1}\n[a]{k=5}\n[b]{k=5|m=x y}");
 }
 
@@ -685,7 +815,8 @@ TEST(LtxLoad, LoadsNamesAsLongAsAPieceInFull) {
          {{"main.ltx", "[" + n998 + "\n[" + n998}},
          1,
          "[" + n998 + "]{}",
-         "ERROR: duplicate section '" + n998 + "' found while loading {dir}/main.ltx\n",
+         "ERROR: duplicate section '" + n998 + "' found while loading {dir}/main.ltx\n"
+         "NOTE: [" + n998 + "] was first defined in {opened}/main.ltx:1\n",
          ""},
         {"include name",
          {{"main.ltx", "#include \"" + dots + "x.ltx\""}, {"x.ltx", "[x]"}},
@@ -916,7 +1047,8 @@ TEST(LtxLoad, PrintsEveryMessageOnTheStreamTheCallerNames) {
     EXPECT_EQ(printed, "ERROR: 'a' inherits from unknown section 'zz'\n"
                        "ERROR: '" + main + "' includes '" + dir.path() + "/main.ltx', which is already being loaded\n"
                        "Error opening file '" + dir.path() + "/missing.ltx'" + system_text(ENOENT) +
-                       "ERROR: duplicate section 'a' found while loading " + main + "\n");
+                       "ERROR: duplicate section 'a' found while loading " + main + "\n" +
+                       "NOTE: [a] was first defined in " + native(main) + ":1\n");
     EXPECT_EQ(got.out, "");
     EXPECT_EQ(got.err, "");
     ltx_complete_data(&data);

@@ -61,6 +61,7 @@ const tool_case_t CASES[] = {
      {"a.ltx", "b.ltx"},
      0,
      "ERROR: duplicate section 'ammo_a' found while loading a.ltx\n"
+     "NOTE: [ammo_a] was first defined in a.ltx:1\n"
      "Modifying a\nChanging [ammo_a]->k_hit from 1.0000 to 1.5000\nModifying b\n"
      "Changed 1 value in 1 section of 1 file\n",
      {{"a.ltx", "[ammo_a]\nk_hit = 1.5000\nold_k_hit       = 1.0000\n"},

@@ -65,7 +65,8 @@ const tool_case_t CASES[] = {
       {"m.ltx", "[setting_multipliers]\nk_hit = 2\nk_dist = 1\n"}},
      {"m.ltx"},
      1,
-     "ERROR: duplicate section 'setting_multipliers' found while loading m.ltx\nError loading m.ltx\n",
+     "ERROR: duplicate section 'setting_multipliers' found while loading m.ltx\n"
+     "NOTE: [setting_multipliers] was first defined in m.ltx:1\nError loading m.ltx\n",
      {}},
 
     // The configuration's own sections hold the factors: they are never scaled, wherever

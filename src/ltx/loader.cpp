@@ -26,7 +26,14 @@ struct file_load_t {
     uint32_t line;                   // physical line of the piece being handled, from 1
 };
 
-int load_file(ltx_data_t* data, const char* path, const char* open_path,
+// Where an include directive that opens a file stands: the including file's record and
+// the directive's line; null and 0 for a file passed to ltx_load_file.
+struct include_site_t {
+    ltx_file_t* file;
+    uint32_t line;
+};
+
+int load_file(ltx_data_t* data, const char* path, const char* open_path, include_site_t site,
               std::vector<std::string>& chain);
 
 // The stream that receives the loader's messages for `data`.
@@ -67,8 +74,14 @@ bool close_section(file_load_t& load) {
     if (!load.pending) return true;
     load.pending = false;
     if (ltx_insert_sect(load.data, load.current) == 0) return true;
-    std::fprintf(messages_of(load.data), "ERROR: duplicate section '%s' found while loading %s\n",
+    FILE* messages = messages_of(load.data);
+    std::fprintf(messages, "ERROR: duplicate section '%s' found while loading %s\n",
                  load.current->name, load.path);
+    // The first definition by the path that opens its file again, for the user to go to.
+    const ltx_sect_t* first = ltx_find_sect(load.data, load.current->name);
+    if (first && first->file)
+        std::fprintf(messages, "NOTE: [%s] was first defined in %s:%lu\n", first->name,
+                     first->file->opened, static_cast<unsigned long>(first->line));
     ltx_destroy_sect(load.current);
     load.current = load.data->global;
     return false;
@@ -98,7 +111,7 @@ void include_file(file_load_t& load, const std::string& name) {
                      path.c_str());
         return;
     }
-    load_file(load.data, path.c_str(), open_path.c_str(), chain);
+    load_file(load.data, path.c_str(), open_path.c_str(), {load.file, load.line}, chain);
 }
 
 // The file name of an include directive, or false when `text` is none: "#include", any
@@ -238,19 +251,42 @@ int finish(file_load_t& load, ltx_reader_t& reader, int result) {
     return result;
 }
 
-int load_file(ltx_data_t* data, const char* path, const char* open_path,
+// Whether '\' separates folders here, as on Windows, where '/' does too.
+bool backslash_separates() { return !plat_folder_of("a\\b").empty(); }
+
+// `open_path` with this system's separator alone: on Windows every '/' becomes '\'; on
+// Linux, where '\' is a byte of a name, the path stays as it is.
+std::string shown_path(const char* open_path) {
+    std::string shown(open_path);
+    if (backslash_separates()) std::replace(shown.begin(), shown.end(), '/', '\\');
+    return shown;
+}
+
+// A new record in data->files for the file opened (or tried) under `open_path`.
+ltx_file_t* add_file(ltx_data_t* data, const char* path, const char* open_path,
+                     const std::string& identity, include_site_t site) {
+    auto* record = static_cast<ltx_file_t*>(ltx_alloc(1, sizeof(ltx_file_t)));
+    record->identity = ltx_copy_text(identity.data(), identity.size());
+    record->next = data->files;
+    record->path = ltx_copy_text(path, std::strlen(path));
+    const std::string shown = shown_path(open_path);
+    record->opened = ltx_copy_text(shown.data(), shown.size());
+    record->included_from = site.file;
+    record->include_line = site.line;
+    data->files = record;
+    return record;
+}
+
+int load_file(ltx_data_t* data, const char* path, const char* open_path, include_site_t site,
               std::vector<std::string>& chain) {
     FILE* file = plat_fopen(open_path, "rb");
     if (!file) {
         report_errno_to(data->messages, "Error opening file '%s'", path);
+        add_file(data, path, open_path, plat_file_identity(open_path), site)->missing = 1;
         return 1;
     }
     chain.push_back(plat_file_identity(open_path));
-    auto* opened = static_cast<ltx_file_t*>(ltx_alloc(1, sizeof(ltx_file_t)));
-    opened->identity = ltx_copy_text(chain.back().data(), chain.back().size());
-    opened->next = data->files;
-    opened->path = ltx_copy_text(path, std::strlen(path));
-    data->files = opened;
+    ltx_file_t* opened = add_file(data, path, open_path, chain.back(), site);
     file_load_t load{data, path, &chain, data->global, false, opened, 1};
     ltx_reader_t reader;
     ltx_open_reader(&reader, file);
@@ -349,13 +385,13 @@ int ltx_add_line_to_sect(ltx_sect_t* sect, const char* text) {
 
 int ltx_load_file(ltx_data_t* data, const char* path) {
     std::vector<std::string> chain;
-    return load_file(data, path, path, chain);
+    return load_file(data, path, path, {nullptr, 0}, chain);
 }
 
 int ltx_holds_file(const ltx_data_t* data, const char* path) {
     const std::string identity = plat_file_identity(path);
     for (const ltx_file_t* file = data->files; file; file = file->next)
-        if (identity == file->identity) return 1;
+        if (!file->missing && identity == file->identity) return 1;
     return 0;
 }
 

@@ -119,15 +119,34 @@ struct ltx_sect_t {
 };
 
 // One file that the loader opened, by the identity that tells files apart (the same file
-// under two spellings of its path has one identity).
+// under two spellings of its path has one identity), or one that it tried to open and
+// could not (`missing`). The records, latest first from `files`, are the files in the
+// order the loader came to them once reversed: each named file followed by what it
+// includes, depth first, as the lines name them.
 struct ltx_file_t {
-    char* identity;   // owned
+    char* identity;   // owned; for a missing file that of the path it tried
     ltx_file_t* next; // the file opened before, or null
     // Owned; the path as the loader composed it and as its messages name the file: as
     // given for a file passed to ltx_load_file, the including file's directory followed
     // by the directive's name for an included one ("configs/weapons\ammo_base.ltx").
     // Sections refer to the record by their `file`; it lives until ltx_clear_data.
     char* path;
+    // Owned; the path under which the loader opened the file (or tried to), written with
+    // this system's separator alone: '/' on Linux, '\' on Windows. On Linux that is the
+    // name that plat_local_path resolves for an include, case differences fixed
+    // ("configs/weapons/ammo_base.ltx" for "configs/Weapons\ammo_base.ltx"); a named
+    // file keeps its spelling but for the separators. It opens the same file again, so it
+    // is the name to give back to the user, to ltx_load_file or to an editor; `ltx
+    // --where`, `ltx files` and the note after a duplicate section name files by it.
+    char* opened;
+    // The record of the file whose `#include` line opened this one, and that line,
+    // counted from 1 as a section's `line`; null and 0 for a file passed to ltx_load_file.
+    ltx_file_t* included_from;
+    uint32_t include_line;
+    // 1 when the file could not be opened: the record says where it was named and has no
+    // sections. ltx_holds_file passes over such records. 0 for a file that was opened,
+    // also when a read error cut it short.
+    uint16_t missing;
 };
 
 // The database. Caller-provided storage; see the ownership paragraph above. Its index
@@ -287,10 +306,13 @@ int ltx_add_line_to_sect(ltx_sect_t* sect, const char* text);
 // line (see ltx_read_piece) counts as a line, but in the sections that
 // data->whole_line_sects names, where a line is read whole. Returns 0 when the file was
 // read to its end and all its sections went in; 1 when it could not be opened or read,
-// or one of its sections was a duplicate. Problems are printed where they are found, on
+// or one of its sections was a duplicate. Each file it opens, or tries to open, gets its
+// record in data->files (see ltx_file_t). Problems are printed where they are found, on
 // data->messages: every message there, an open or read error's system text after it;
 // when that is null, on standard output, the system text following on standard error as
-// ltx_report_errno prints it.
+// ltx_report_errno prints it. After "ERROR: duplicate section 'S' found while loading
+// PATH" comes "NOTE: [S] was first defined in OPENED:LINE", the `opened` path of the
+// first definition's file and its header's line, when that section came from a file.
 int ltx_load_file(ltx_data_t* data, const char* path);
 
 // 1 when the file at `path` is one that ltx_load_file opened into the database, directly

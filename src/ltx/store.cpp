@@ -661,6 +661,7 @@ void ltx_clear_data(ltx_data_t* data) {
         ltx_file_t* next = file->next;
         std::free(file->identity);
         std::free(file->path);
+        std::free(file->opened);
         std::free(file);
         file = next;
     }

@@ -17,7 +17,7 @@
 // What the command line asks for.
 struct command_line_t {
     bool help = false;                   // --help: print LTX_USAGE and LTX_HELP, nothing else
-    std::string command;                 // "sections", "show", "get", "condlist" or "sky"
+    std::string command;                 // "sections", "show", "get", "condlist", "files", "sky"
     bool json = false;                   // --json
     std::optional<std::string> class_is; // --class C
     std::optional<std::string> has_key;  // --has KEY

@@ -10,6 +10,7 @@ namespace {
 
 constexpr int FOUND = 0;
 constexpr int NOT_THERE = 1;
+constexpr int TROUBLE = 2;
 
 // The sections that pass the line's --class and --has, in load order.
 std::vector<const ltx_sect_t*> selected_sections(const command_line_t& line,
@@ -77,6 +78,15 @@ int answer_condlist(const command_line_t& line, ltx_data_t* data, std::string& o
     if (!found)
         return NOT_THERE;
     out = condlist_answer(found, line.when ? line.when->c_str() : nullptr, line.json);
+    return FOUND;
+}
+
+int answer_files(const command_line_t& line, ltx_data_t* data, std::string& out) {
+    const auto files = files_in_order(data);
+    out = line.json ? files_json(files) : files_text(files);
+    for (const ltx_file_t* file : files)
+        if (file->missing)
+            return TROUBLE; // the loader said which on standard error
     return FOUND;
 }
 

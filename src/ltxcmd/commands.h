@@ -10,13 +10,16 @@
 
 // One command. Its answer runs over the database of the line's files, loaded and
 // completed: it sets `out` to the text to print and returns the exit status, 0 found, 1
-// not there (standard error says what was not), 2 trouble.
+// not there (standard error says what was not), 2 trouble. After a load that failed,
+// only a command that answers from what was loaded runs (`after_failure`), over the
+// database as the failed load left it, not completed; its status is then 2.
 struct ltx_command_t {
     const char* name; // "sections"
     unsigned options; // the OPTION_ bits of the options it takes
     int names;        // the names before the files: 1 SECTION, 2 SECTION and KEY
     int (*answer)(const command_line_t& line, ltx_data_t* data, std::string& out);
     const char* usage; // "ltx sections ... FILE...\n", a line for each form
+    bool after_failure; // answers also after a failed load, from what was loaded
 };
 
 // The answers of the commands but sky, whose is sky_answer (sky_command.h).
@@ -24,21 +27,23 @@ int answer_sections(const command_line_t& line, ltx_data_t* data, std::string& o
 int answer_show(const command_line_t& line, ltx_data_t* data, std::string& out);
 int answer_get(const command_line_t& line, ltx_data_t* data, std::string& out);
 int answer_condlist(const command_line_t& line, ltx_data_t* data, std::string& out);
+int answer_files(const command_line_t& line, ltx_data_t* data, std::string& out);
 
 // The commands in the order of their usage lines. A filter of show names no section
 // (filters_sections); sky --match reads no file and is answered without a database.
 inline constexpr ltx_command_t LTX_COMMANDS[] = {
     {"sections", OPTION_CLASS | OPTION_HAS | OPTION_WHERE | OPTION_JSON, 0, answer_sections,
-     "ltx sections [--class C] [--has KEY] [--where] [--json] FILE...\n"},
+     "ltx sections [--class C] [--has KEY] [--where] [--json] FILE...\n", false},
     {"show", OPTION_CLASS | OPTION_HAS | OPTION_WHERE | OPTION_ALL | OPTION_JSON, 1, answer_show,
      "ltx show [--where] [--json] SECTION FILE...\n"
-     "ltx show --all|--class C|--has KEY [--where] [--json] FILE...\n"},
-    {"get", 0, 2, answer_get, "ltx get SECTION KEY FILE...\n"},
+     "ltx show --all|--class C|--has KEY [--where] [--json] FILE...\n", false},
+    {"get", 0, 2, answer_get, "ltx get SECTION KEY FILE...\n", false},
     {"condlist", OPTION_WHEN | OPTION_JSON, 2, answer_condlist,
-     "ltx condlist [--when CONDITION] [--json] SECTION KEY FILE...\n"},
+     "ltx condlist [--when CONDITION] [--json] SECTION KEY FILE...\n", false},
+    {"files", OPTION_JSON, 0, answer_files, "ltx files [--json] FILE...\n", true},
     {"sky", OPTION_JSON | OPTION_SVG | OPTION_CYCLE | OPTION_MATCH, 0, sky_answer,
      "ltx sky [--json] [--svg FILE] [--cycle SECTION] FILE...\n"
-     "ltx sky --match RRGGBB\n"},
+     "ltx sky --match RRGGBB\n", false},
 };
 
 // The row of the command `name`, or null when there is no such command.

@@ -61,7 +61,8 @@ const char* const LTX_HELP =
     "  sections    the sections in load order, one a line\n"
     "    --class C   only those whose class, own or inherited, is C\n"
     "    --has KEY   only those that hold a line KEY, own or inherited\n"
-    "    --where     each name followed by FILE:LINE, where its header is\n"
+    "    --where     each name followed by FILE:LINE, where its header is; FILE is the\n"
+    "                path the loader opened, to give back to ltx, ammo_adjust or an editor\n"
     "  show        the section after inheritance: [name]:parents, then name = value;\n"
     "              an inherited value ends in \"  ; from S\", S the section that sets it,\n"
     "              and \"; missing parent: P\" follows the header for each parent not found\n"
@@ -72,6 +73,9 @@ const char* const LTX_HELP =
     "  condlist    the line's value as a condition list: \"{CONDITION} VALUE\" a line,\n"
     "              the unconditional value alone last\n"
     "    --when C    only the value that the list picks for condition C\n"
+    "  files       every file that the load opens, in load order, one a line: its path,\n"
+    "              then FILE:LINE of the #include that opened it, or \"-\" for a file\n"
+    "              named here; \" missing\" ends the line of a file that could not be opened\n"
     "  sky         each section with a sky_texture line, one a line, with its colours from\n"
     "              the sky palette: \"LABEL SECTION SKY_TEXTURE #RRGGBB #RRGGBB\n"
     "              CLOUDS_TEXTURE #AARRGGBB\", sky above and below, then the clouds;\n"
@@ -84,4 +88,5 @@ const char* const LTX_HELP =
     "  --          ends the options: every later argument is a name or a file\n"
     "\n"
     "Exit status: 0 found; 1 no such section or line, or no section or row listed;\n"
-    "2 a usage error, a file that failed to load or a picture that was not written.\n";
+    "2 a usage error, a file that failed to load, a file that files lists as missing\n"
+    "(after the files it could list) or a picture that was not written.\n";

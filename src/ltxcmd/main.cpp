@@ -54,7 +54,8 @@ bool load_files(ltx_data_t* data, const std::vector<std::string>& files) {
 }
 
 // Loads the files of `line` and answers its command from them, through its row of
-// LTX_COMMANDS.
+// LTX_COMMANDS; after a failed load only a command that answers from what was loaded
+// does, with status TROUBLE.
 int answer(const command_line_t& line) {
     ltx_data_t data;
     ltx_init_data(&data);
@@ -64,13 +65,15 @@ int answer(const command_line_t& line) {
         ltx_data_t* data;
         ~clear_at_exit_t() { ltx_clear_data(data); }
     } clear_at_exit{&data};
-    if (!load_files(&data, plat_expand_args(line.files)))
+    const ltx_command_t* command = find_command(line.command);
+    const bool loaded = load_files(&data, plat_expand_args(line.files));
+    if (!loaded && !command->after_failure)
         return TROUBLE;
     std::string text;
-    const int status = find_command(line.command)->answer(line, &data, text);
+    const int status = command->answer(line, &data, text);
     answer_out_t out;
     print(out, text);
-    return deliver(out, status);
+    return deliver(out, loaded ? status : TROUBLE);
 }
 
 } // namespace

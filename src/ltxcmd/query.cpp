@@ -22,9 +22,9 @@ template <typename F> void for_each_line(const ltx_sect_t* sect, F f) {
         f(sect->ordered_lines[i]);
 }
 
-// The file of the section's header as the loader composed its path; "" when none.
+// The file of the section's header by the path the loader opened; "" when none.
 const char* file_of(const ltx_sect_t* sect) {
-    return sect->file ? sect->file->path : "";
+    return sect->file ? sect->file->opened : "";
 }
 
 // "cfg/x.ltx:3"
@@ -36,7 +36,7 @@ std::string where_text(const ltx_sect_t* sect) {
 void append_where_json(std::string& out, const ltx_sect_t* sect) {
     out += "\"file\":";
     if (sect->file)
-        json_append_string(out, sect->file->path);
+        json_append_string(out, sect->file->opened);
     else
         out += "null";
     out += ",\"line\":" + std::to_string(sect->line);
@@ -124,6 +124,32 @@ std::string list_answer(ltx_condlist_t* list, const char* when, bool json) {
             out += entry_text(entry);
     }
     return json ? out + "]\n" : out;
+}
+
+// "sub/b.ltx a.ltx:3 missing", a line of files_text without its line end.
+std::string file_text(const ltx_file_t* file) {
+    std::string out = file->opened;
+    if (file->included_from)
+        out.append(" ").append(file->included_from->opened).append(":").append(
+            std::to_string(file->include_line));
+    else
+        out += " -";
+    return file->missing ? out + " missing" : out;
+}
+
+// {"file":"sub/b.ltx","included_from":"a.ltx","line":3,"missing":false}
+std::string file_json(const ltx_file_t* file) {
+    std::string out = "{\"file\":";
+    json_append_string(out, file->opened);
+    out += ",\"included_from\":";
+    if (file->included_from) {
+        json_append_string(out, file->included_from->opened);
+        out += ",\"line\":" + std::to_string(file->include_line);
+    } else {
+        out += "null,\"line\":null";
+    }
+    out += file->missing ? ",\"missing\":true" : ",\"missing\":false";
+    return out + "}";
 }
 
 bool selected(ltx_sect_t* sect, const char* class_is, const char* has_key) {
@@ -224,6 +250,27 @@ std::string show_all_json(const std::vector<const ltx_sect_t*>& sects) {
 
 std::string value_text(const ltx_line_t* line) {
     return std::string(stored_value(line)) + "\n";
+}
+
+std::vector<const ltx_file_t*> files_in_order(const ltx_data_t* data) {
+    std::vector<const ltx_file_t*> files;
+    for (const ltx_file_t* file = data->files; file; file = file->next)
+        files.push_back(file);
+    return {files.rbegin(), files.rend()};
+}
+
+std::string files_text(const std::vector<const ltx_file_t*>& files) {
+    std::string out;
+    for (const ltx_file_t* file : files)
+        out.append(file_text(file)).append("\n");
+    return out;
+}
+
+std::string files_json(const std::vector<const ltx_file_t*>& files) {
+    std::string out = "[";
+    for (const ltx_file_t* file : files)
+        append_item(out, file_json(file));
+    return out + "]\n";
 }
 
 std::string condlist_answer(const ltx_line_t* line, const char* when, bool json) {

@@ -24,9 +24,9 @@ std::vector<const ltx_sect_t*> select_sections(const ltx_data_t* data, const cha
 
 // One name a line:  "a\nb\n";  as JSON:  ["a","b"] and a line end. With `where`, each
 // name followed by where its header is:  "a cfg/x.ltx:3\n";  as JSON:
-// [{"section":"a","file":"cfg/x.ltx","line":3}]. The file is the path as the loader
-// composed it (ltx_file_t); a section without one, made outside the loader, has "" in
-// text and null in JSON, and line 0.
+// [{"section":"a","file":"cfg/x.ltx","line":3}]. The file is the path under which the
+// loader opened it (ltx_file_t::opened), with this system's separator; a section without
+// one, made outside the loader, has "" in text and null in JSON, and line 0.
 std::string sections_text(const std::vector<const ltx_sect_t*>& sects, bool where);
 std::string sections_json(const std::vector<const ltx_sect_t*>& sects, bool where);
 
@@ -54,6 +54,20 @@ std::string show_all_text(const std::vector<const ltx_sect_t*>& sects, bool wher
 
 // The JSON objects of show_json in one array and a line end: [{...},{...}]; [] for none.
 std::string show_all_json(const std::vector<const ltx_sect_t*>& sects);
+
+// The records of every file that the loader opened or tried to open, in the order it
+// came to them (ltx_file_t).
+std::vector<const ltx_file_t*> files_in_order(const ltx_data_t* data);
+
+// One file a line, by its `opened` path, followed by where it was included, the
+// including file's `opened` path and the line of the #include, or "-" for a file named
+// to the loader; " missing" ends the line of a file that could not be opened:
+//   "a.ltx -\nsub/b.ltx a.ltx:3\nsub/none.ltx sub/b.ltx:1 missing\n"
+// As JSON, an array and a line end:
+//   [{"file":"a.ltx","included_from":null,"line":null,"missing":false},
+//    {"file":"sub/b.ltx","included_from":"a.ltx","line":3,"missing":false}]
+std::string files_text(const std::vector<const ltx_file_t*>& files);
+std::string files_json(const std::vector<const ltx_file_t*>& files);
 
 // The value of `line` alone and a line end; a line end alone when it has none.
 std::string value_text(const ltx_line_t* line);

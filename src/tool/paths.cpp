@@ -43,13 +43,15 @@ bool names_a_file_twice(const std::vector<std::string>& files, messages_t& messa
     return false;
 }
 
-std::string loaded_path(const ltx_file_t* file) { return plat_local_path(file->path); }
+std::string loaded_path(const ltx_file_t* file) { return file->opened; }
 
 std::vector<std::string> files_loaded_after(const ltx_data_t* data, const ltx_file_t* before) {
     std::set<std::string> seen; // identities of the files opened up to `before`, then taken
     for (const ltx_file_t* file = before; file; file = file->next) seen.insert(file->identity);
     std::vector<const ltx_file_t*> opened; // latest first, as the records are kept
-    for (const ltx_file_t* file = data->files; file != before; file = file->next) opened.push_back(file);
+    // A file that could not be opened has a record too, and is no file of the tree.
+    for (const ltx_file_t* file = data->files; file != before; file = file->next)
+        if (!file->missing) opened.push_back(file);
     std::reverse(opened.begin(), opened.end());
     std::vector<std::string> paths;
     for (const ltx_file_t* file : opened)

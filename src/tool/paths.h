@@ -28,10 +28,10 @@ std::string find_config(const std::string& argv0, const std::string& named);
 // the first: "ERROR: 'cfg/x.ltx' and './cfg/x.ltx' are the same file".
 bool names_a_file_twice(const std::vector<std::string>& files, messages_t& messages);
 
-// The path of a file that the loader opened, as it opened it: how a tree run opens the
-// file and names it in its messages ("configs/weapons/ammo_base.ltx" for an include
-// "weapons\\ammo_base.ltx" of configs/ammo_rifle.ltx; on Windows with the separators as
-// written). The one place where a record's path is taken.
+// The path of a file that the loader opened, as it opened it (ltx_file_t::opened): how a
+// tree run opens the file and names it in its messages ("configs/weapons/ammo_base.ltx"
+// for an include "weapons\\ammo_base.ltx" of configs/ammo_rifle.ltx; "\\" throughout on
+// Windows). The one place where a record's path is taken.
 std::string loaded_path(const ltx_file_t* file);
 
 // The files that the loader opened into `data` after `before` (the latest record before
