@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <map>
 #include <ostream>
 #include <sstream>
@@ -19,8 +21,8 @@ using files_t = std::map<std::string, std::string>;
 const std::string USAGE = "USAGE: ammo_adjust file1 [file2 ...]\n";
 const std::string DONE = "Dry run: no file was changed\n";
 
-// A path as the loader opened it, from an include written with '\': with '/' on Linux,
-// as written on Windows.
+// A path as the loader opened it, written here with '/': as it is on Linux, with '\'
+// throughout on Windows.
 std::string loaded(std::string path) {
 #ifdef _WIN32
     for (char& c : path)
@@ -226,6 +228,20 @@ files_t small_with(const files_t& changes) {
 
 void PrintTo(const small_case_t& c, std::ostream* os) { *os << c.name; }
 
+// `out` with the path of each "Modifying PATH" line as the loader opened it (loaded).
+std::string with_loaded_paths(const std::string& out) {
+    std::string result;
+    for (size_t at = 0; at < out.size();) {
+        const size_t end = std::min(out.find('\n', at), out.size());
+        std::string line = out.substr(at, end - at);
+        if (line.compare(0, 10, "Modifying ") == 0) line = "Modifying " + loaded(line.substr(10));
+        result += line;
+        if (end < out.size()) result += '\n';
+        at = end + 1;
+    }
+    return result;
+}
+
 class small_tree_cases : public testing::TestWithParam<small_case_t> {};
 
 std::vector<small_case_t> small_cases() {
@@ -272,7 +288,7 @@ TEST_P(small_tree_cases, prints_and_leaves_exactly_what_is_expected) {
     const tool_run_t run = run_tool(scratch, c.args);
 
     EXPECT_EQ(run.status, c.status);
-    EXPECT_EQ(run.out, as_written(c.out));
+    EXPECT_EQ(run.out, as_written(with_loaded_paths(c.out)));
     EXPECT_EQ(scratch.files(), c.after);
 }
 
