@@ -137,7 +137,8 @@ TEST(sky_rows, give_the_hours_own_colours_in_json_only) {
         file += c.section;
     scratch_t scratch;
     scratch.write("own.ltx", file);
-    const tool_run_t json = run_program(scratch, AMMO_LTX_PATH, {"sky", "--json", "own.ltx"}, {}, "ltx");
+    const tool_run_t json =
+        run_program(scratch, AMMO_LTX_PATH, {"sky", "--json", "own.ltx"}, {}, "ltx");
     EXPECT_EQ(json.status, 0);
     EXPECT_EQ(json.err, "");
     std::string rest = json.out;

@@ -145,7 +145,8 @@ std::string weather_svg(const std::vector<weather_row_t>& rows) {
     const std::string w = std::to_string(total_width), h = std::to_string(total_height);
     std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                       "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" "
-                      "width=\"100%\" viewBox=\"0 0 " + w + " " + h + "\">\n";
+                      "width=\"100%\" viewBox=\"0 0 " +
+                      w + " " + h + "\">\n";
     out += HATCH;
     out += rect(0, 0, total_width, total_height, "#FFFFFF") + "\n";
     out += "<g font-family=\"sans-serif\" font-size=\"12\" text-anchor=\"middle\" "
