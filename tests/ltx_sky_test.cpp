@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -105,6 +106,135 @@ TEST(sky_rows, match_the_palette_for_each_section_in_load_order) {
     EXPECT_EQ(run.out, as_written(expected));
 }
 
+// One weather section and the tail of its JSON row: the hour's own colours.
+struct own_colour_case_t {
+    std::string section;
+    std::string colours;
+};
+
+// Each number times 255, rounded, clamped: 0.8 -> 204, 0.5 -> 127.5 -> 128, 0.25 -> 64;
+// the single-precision 0.1, 0.2 and 0.3 lie just above: 25.5 -> 26, 51, 76.5 -> 77.
+const own_colour_case_t OWN_COLOUR_CASES[] = {
+    {"[own]\nsky_texture = sky\\sky_dawn_cube\nsky_color = 0.8, 0.8, 1.0\n"
+     "fog_color = 0.5, 0.25, 0\nsun_color = 1, 1, 1, 7\n",
+     "\"sky_color\":\"#CCCCFF\",\"fog_color\":\"#804000\",\"sun_color\":\"#FFFFFF\""},
+    {"[child]:own\n",
+     "\"sky_color\":\"#CCCCFF\",\"fog_color\":\"#804000\",\"sun_color\":\"#FFFFFF\""},
+    {"[clamped]\nsky_texture = sky\\sky_dawn_cube\nsky_color = 1.2, -0.1, 2e9\n"
+     "fog_color = nan, inf, -inf\nsun_color = -0, +0.1, 1e-9\n",
+     "\"sky_color\":\"#FF00FF\",\"fog_color\":\"#00FF00\",\"sun_color\":\"#001A00\""},
+    {"[unread]\nsky_texture = sky\\sky_dawn_cube\nsky_color = 1, 1\nfog_color\n"
+     "sun_color = 1, x, 1\n",
+     "\"sky_color\":null,\"fog_color\":null,\"sun_color\":null"},
+    {"[known]\nsky_texture = sky\\sky_black\nsun_color = 0.1, 0.2, 0.3\n",
+     "\"sky_color\":null,\"fog_color\":null,\"sun_color\":\"#1A334D\""},
+};
+
+// Every case in one file; the JSON rows come in the same order, each ending in its colours.
+TEST(sky_rows, give_the_hours_own_colours_in_json_only) {
+    std::string file;
+    for (const own_colour_case_t& c : OWN_COLOUR_CASES)
+        file += c.section;
+    scratch_t scratch;
+    scratch.write("own.ltx", file);
+    const tool_run_t json =
+        run_program(scratch, AMMO_LTX_PATH, {"sky", "--json", "own.ltx"}, {}, "ltx");
+    EXPECT_EQ(json.status, 0);
+    EXPECT_EQ(json.err, "");
+    std::string rest = json.out;
+    for (const own_colour_case_t& c : OWN_COLOUR_CASES) {
+        SCOPED_TRACE(c.section);
+        const size_t end = rest.find('}');
+        ASSERT_NE(end, std::string::npos);
+        const std::string row = rest.substr(0, end);
+        EXPECT_EQ(row.substr(row.size() - std::min(row.size(), c.colours.size())), c.colours);
+        rest = rest.substr(end + 1);
+    }
+    EXPECT_EQ(rest, as_written("]\n"));
+    // The text rows stay as they were, without the colours.
+    const tool_run_t text = run_program(scratch, AMMO_LTX_PATH, {"sky", "own.ltx"}, {}, "ltx");
+    EXPECT_EQ(text.out, as_written("own own sky\\sky_dawn_cube - - - -\n"
+                                   "child child sky\\sky_dawn_cube - - - -\n"
+                                   "clamped clamped sky\\sky_dawn_cube - - - -\n"
+                                   "unread unread sky\\sky_dawn_cube - - - -\n"
+                                   "known known sky\\sky_black #000000 #000000 - -\n"));
+}
+
+// A picture drawn of one weather file, and what it holds and lacks.
+struct picture_case_t {
+    const char* name;
+    std::string weather;
+    std::vector<std::string> holds;
+    std::vector<std::string> lacks;
+};
+
+const std::string ONE_COLUMN_SVG = "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" "
+                                   "width=\"100%\" viewBox=\"0 0 72 256\">\n";
+
+// A column is 56 wide at x 8 unless its texts need more (8 bytes take 64); the swatches
+// are 40 wide at x 16. The whole start tag shows that the picture has no height of its own.
+const picture_case_t PICTURE_CASES[] = {
+    {"is as wide as its window with the picture's size as its view box",
+     "[c]\n1 = w\n[w]\nsky_texture = sky\\sky_black\n",
+     {ONE_COLUMN_SVG},
+     {}},
+    {"shows each column's label and section name below it",
+     "[c]\n01:00:00 = w\n[w]\nsky_texture = sky\\sky_black\n",
+     {"<text x=\"40\" y=\"224\">01:00:00</text>\n<text x=\"40\" y=\"240\">w</text>\n</g>"},
+     {}},
+    {"makes each column wide enough for the longer of its texts",
+     "[c]\n1 = a_long_section_name\n[a_long_section_name]\nsky_texture = sky\\sky_black\n",
+     {"viewBox=\"0 0 157 256\"", "<rect x=\"8\" y=\"8\" width=\"141\" height=\"100\"",
+      "<text x=\"78\" y=\"224\">1</text>\n<text x=\"78\" y=\"240\">a_long_section_name</text>"},
+     {}},
+    {"shows an unknown sky's own colours as swatches over the hatching, in their order",
+     "[c]\n1 = w\n[w]\nsky_texture = sky\\sky_dawn_cube\nsun_color = 1, 0, 0\n"
+     "fog_color = 0, 1, 0\nsky_color = 0, 0, 1\n",
+     {"<rect x=\"8\" y=\"8\" width=\"56\" height=\"200\" fill=\"url(#hatch)\"/>\n"
+      "<rect x=\"16\" y=\"14\" width=\"40\" height=\"24\" fill=\"#0000FF\" stroke=\"#000000\">"
+      "<title>sky_color #0000FF</title></rect>\n"
+      "<rect x=\"16\" y=\"42\" width=\"40\" height=\"24\" fill=\"#00FF00\" stroke=\"#000000\">"
+      "<title>fog_color #00FF00</title></rect>\n"
+      "<rect x=\"16\" y=\"70\" width=\"40\" height=\"24\" fill=\"#FF0000\" stroke=\"#000000\">"
+      "<title>sun_color #FF0000</title></rect>\n"},
+     {}},
+    {"leaves the place of a colour the hour lacks hatched",
+     "[c]\n1 = w\n[w]\nsky_texture = sky\\sky_dawn_cube\nfog_color = 0.5, 0.5, 0.5\n",
+     {"fill=\"url(#hatch)\"/>\n<rect x=\"16\" y=\"42\" width=\"40\" height=\"24\" "
+      "fill=\"#808080\" stroke=\"#000000\"><title>fog_color #808080</title></rect>\n<text"},
+     {"sky_color", "sun_color"}},
+    {"draws no swatches over a sky the palette knows",
+     "[c]\n1 = w\n[w]\nsky_texture = sky\\sky_black\nsky_color = 1, 1, 1\n"
+     "fog_color = 1, 1, 1\nsun_color = 1, 1, 1\n",
+     {"fill=\"#000000\"/>\n<text"},
+     {"stroke", "sky_color"}},
+};
+
+void PrintTo(const picture_case_t& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class sky_pictures : public testing::TestWithParam<picture_case_t> {};
+
+TEST_P(sky_pictures, hold_what_they_show) {
+    const picture_case_t& c = GetParam();
+    scratch_t scratch;
+    scratch.write("w.ltx", c.weather);
+    const std::vector<std::string> args = {"sky", "--cycle", "c", "--svg", "w.svg", "w.ltx"};
+    const tool_run_t run = run_program(scratch, AMMO_LTX_PATH, args, {}, "ltx");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    const std::string svg = scratch.read("w.svg");
+    for (const std::string& part : c.holds)
+        EXPECT_NE(svg.find(part), std::string::npos) << part << "\nin\n" << svg;
+    for (const std::string& part : c.lacks)
+        EXPECT_EQ(svg.find(part), std::string::npos) << part << "\nin\n" << svg;
+}
+
+INSTANTIATE_TEST_SUITE_P(e2e, sky_pictures, testing::ValuesIn(PICTURE_CASES),
+                         [](const testing::TestParamInfo<picture_case_t>& info) {
+                             return test_name_of(info.param.name);
+                         });
 
 // A cycle whose lines name weather sections, one twice, and things that are none.
 const files_t CYCLE = {{"w.ltx", "[cycle]\n"
@@ -149,18 +279,21 @@ const ltx_case_t CASES[] = {
      {"sky", "--json", "--cycle", "cycle", "w.ltx"},
      0,
      "[{\"label\":\"01:00:00\",\"section\":\"w1\",\"sky_texture\":\"sky\\\\sky_black\","
-     "\"sky_a\":\"#000000\",\"sky_b\":\"#000000\",\"clouds_texture\":null,\"clouds\":null},"
+     "\"sky_a\":\"#000000\",\"sky_b\":\"#000000\",\"clouds_texture\":null,\"clouds\":null,"
+     "\"sky_color\":null,\"fog_color\":null,\"sun_color\":null},"
      "{\"label\":\"05:00:00\",\"section\":\"w2\",\"sky_texture\":\"sky\\\\sky_dawn_cube\","
      "\"sky_a\":null,\"sky_b\":null,\"clouds_texture\":\"sky\\\\sky_oblaka_cs_darker\","
-     "\"clouds\":\"#FF404040\"},"
+     "\"clouds\":\"#FF404040\",\"sky_color\":null,\"fog_color\":null,\"sun_color\":null},"
      "{\"label\":\"06:00:00\",\"section\":\"w1\",\"sky_texture\":\"sky\\\\sky_black\","
-     "\"sky_a\":\"#000000\",\"sky_b\":\"#000000\",\"clouds_texture\":null,\"clouds\":null}]\n"},
+     "\"sky_a\":\"#000000\",\"sky_b\":\"#000000\",\"clouds_texture\":null,\"clouds\":null,"
+     "\"sky_color\":null,\"fog_color\":null,\"sun_color\":null}]\n"},
     {"an empty texture name is a dash in text and an empty string in JSON",
      {{"w.ltx", "[w]\nsky_texture\nclouds_texture\n"}},
      {"sky", "--json", "w.ltx"},
      0,
      "[{\"label\":\"w\",\"section\":\"w\",\"sky_texture\":\"\",\"sky_a\":null,\"sky_b\":null,"
-     "\"clouds_texture\":\"\",\"clouds\":null}]\n"},
+     "\"clouds_texture\":\"\",\"clouds\":null,\"sky_color\":null,\"fog_color\":null,"
+     "\"sun_color\":null}]\n"},
     {"a cycle that is not there ends with status 1",
      CYCLE,
      {"sky", "--cycle", "nope", "w.ltx"},

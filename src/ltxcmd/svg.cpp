@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -59,13 +60,43 @@ std::string xml_text(std::string_view text) {
     return out;
 }
 
+// A rectangle up to its end: <rect x="8" y="8" width="64" height="100" fill="#4D4B4D"
+std::string rect_start(int x, int y, int width, int height, const std::string& fill) {
+    return "<rect x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + "\" width=\"" +
+           std::to_string(width) + "\" height=\"" + std::to_string(height) + "\" fill=\"" + fill +
+           "\"";
+}
+
 // A rectangle: <rect x="8" y="8" width="64" height="100" fill="#4D4B4D"/>, `extra`
 // attributes before the end.
 std::string rect(int x, int y, int width, int height, const std::string& fill,
                  const std::string& extra = "") {
-    return "<rect x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + "\" width=\"" +
-           std::to_string(width) + "\" height=\"" + std::to_string(height) + "\" fill=\"" + fill +
-           "\"" + extra + "/>";
+    return rect_start(x, y, width, height, fill) + extra + "/>";
+}
+
+// A text centred at `x` on the baseline `y`.
+std::string centred_text(int x, int y, const std::string& text) {
+    return "<text x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + "\">" +
+           xml_text(text) + "</text>\n";
+}
+
+// The swatches of a column at `x` whose sky the palette does not know, one for each of
+// the hour's own colours that the row has, each in the place of its line.
+std::string swatches(const weather_row_t& row, int x, int width) {
+    const std::pair<const char*, std::optional<uint32_t>> colours[] = {
+        {"sky_color", row.sky_color}, {"fog_color", row.fog_color}, {"sun_color", row.sun_color}};
+    std::string out;
+    int y = SVG_MARGIN + SVG_SWATCH_TOP;
+    for (const auto& [name, colour] : colours) {
+        if (colour) {
+            const std::string fill = rgb_text(*colour);
+            out += rect_start(x + SVG_SWATCH_INSET, y, width - 2 * SVG_SWATCH_INSET,
+                              SVG_SWATCH_HEIGHT, fill) +
+                   " stroke=\"#000000\"><title>" + name + " " + fill + "</title></rect>\n";
+        }
+        y += SVG_SWATCH_STEP;
+    }
+    return out;
 }
 
 // alpha / 255 with four decimals, or "1": 0x55 -> "0.3333".
@@ -86,13 +117,14 @@ std::string column(const weather_row_t& row, int x, int width) {
         out += rect(x, top + SVG_HALF, width, SVG_HALF, rgb_text(*row.sky_b)) + "\n";
     } else {
         out += rect(x, top, width, 2 * SVG_HALF, "url(#hatch)") + "\n";
+        out += swatches(row, x, width);
     }
     if (row.clouds)
         out += rect(x, top + SVG_BAND_TOP, width, SVG_BAND_HEIGHT, rgb_text(*row.clouds),
                     " fill-opacity=\"" + opacity_text(*row.clouds >> 24) + "\"") +
                "\n";
-    out += "<text x=\"" + std::to_string(x + width / 2) + "\" y=\"" +
-           std::to_string(top + 2 * SVG_HALF + 16) + "\">" + xml_text(row.label) + "</text>\n";
+    out += centred_text(x + width / 2, top + 2 * SVG_HALF + 16, row.label);
+    out += centred_text(x + width / 2, top + 2 * SVG_HALF + 32, row.section);
     return out + "</g>\n";
 }
 
@@ -101,7 +133,7 @@ std::string column(const weather_row_t& row, int x, int width) {
 int svg_column_width(const std::vector<weather_row_t>& rows) {
     size_t longest = 0;
     for (const weather_row_t& row : rows)
-        longest = std::max(longest, row.label.size());
+        longest = std::max({longest, row.label.size(), row.section.size()});
     return std::max(56, static_cast<int>(std::min<size_t>(longest, 1000)) * 7 + 8);
 }
 
@@ -112,8 +144,9 @@ std::string weather_svg(const std::vector<weather_row_t>& rows) {
     const int total_height = 2 * SVG_MARGIN + 2 * SVG_HALF + SVG_LABEL_HEIGHT;
     const std::string w = std::to_string(total_width), h = std::to_string(total_height);
     std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                      "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" +
-                      w + "\" height=\"" + h + "\" viewBox=\"0 0 " + w + " " + h + "\">\n";
+                      "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" "
+                      "width=\"100%\" viewBox=\"0 0 " +
+                      w + " " + h + "\">\n";
     out += HATCH;
     out += rect(0, 0, total_width, total_height, "#FFFFFF") + "\n";
     out += "<g font-family=\"sans-serif\" font-size=\"12\" text-anchor=\"middle\" "

@@ -55,6 +55,22 @@ void factors_of(ltx_sect_t* sect, const char* name, float factors[3]) {
         std::copy(UNSCALED, UNSCALED + 3, factors);
 }
 
+// The hour's own colour of the section's line `name`, or none without three numbers.
+std::optional<uint32_t> own_color(ltx_sect_t* sect, const char* name) {
+    float numbers[3];
+    if (!read_factors(ltx_find_line(sect, name), numbers))
+        return std::nullopt;
+    return unit_rgb(numbers);
+}
+
+// One number from 0 to 1 as a byte, for unit_rgb.
+uint32_t unit_byte(float number) {
+    const double scaled = static_cast<double>(number) * 255.0;
+    if (!(scaled > 0.0)) // NaN too
+        return 0;
+    return scaled >= 255.0 ? 255u : static_cast<uint32_t>(scaled + 0.5);
+}
+
 // A field of the text answer: the text, or "-" for none and for an empty one.
 std::string text_field(const std::optional<std::string>& text) {
     return text && !text->empty() ? *text : "-";
@@ -84,6 +100,9 @@ std::string row_json(const weather_row_t& row) {
         {"sky_b", rgb_of(row.sky_b)},
         {"clouds_texture", row.clouds_texture},
         {"clouds", argb_of(row.clouds)},
+        {"sky_color", rgb_of(row.sky_color)},
+        {"fog_color", rgb_of(row.fog_color)},
+        {"sun_color", rgb_of(row.sun_color)},
     };
     std::string out = "{";
     for (const auto& [name, text] : members) {
@@ -139,7 +158,14 @@ weather_row_t weather_row(const std::string& label, ltx_sect_t* sect) {
         const uint32_t color = texture_table[clouds].color;
         row.clouds = (color & 0xFF000000u) | scale_rgb(color, factors);
     }
+    row.sky_color = own_color(sect, "sky_color");
+    row.fog_color = own_color(sect, "fog_color");
+    row.sun_color = own_color(sect, "sun_color");
     return row;
+}
+
+uint32_t unit_rgb(const float numbers[3]) {
+    return unit_byte(numbers[0]) << 16 | unit_byte(numbers[1]) << 8 | unit_byte(numbers[2]);
 }
 
 std::vector<weather_row_t> weather_rows(ltx_data_t* data) {

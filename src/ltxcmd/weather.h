@@ -21,12 +21,16 @@ struct weather_row_t {
     std::optional<uint32_t> sky_a;             // none when the palette lacks the sky texture
     std::optional<uint32_t> sky_b;             // as sky_a
     std::optional<uint32_t> clouds;            // none without a cloud texture of the palette
+    std::optional<uint32_t> sky_color;         // the hour's own colours (unit_rgb of the
+    std::optional<uint32_t> fog_color;         // line's first three numbers), none without
+    std::optional<uint32_t> sun_color;         // the line or three numbers in it
 };
 
 // The row of the section `sect`, which has a sky_texture line, under `label`:
 //   sky_a  scale_rgb(cube_avg_rgb(colours 0-5, 0), sky_color), sky_b the same of 6-11;
 //   clouds texture_table's colour scaled by the first three numbers of clouds_color, with
-//          that colour's alpha.
+//          that colour's alpha;
+//   sky_color, fog_color, sun_color  unit_rgb of the line's three numbers (read_factors).
 // Factors missing, or fewer than three numbers, are 1, 1, 1 (see read_factors).
 weather_row_t weather_row(const std::string& label, ltx_sect_t* sect);
 
@@ -46,14 +50,21 @@ std::vector<weather_row_t> cycle_rows(ltx_data_t* data, const ltx_sect_t* cycle)
 //   "0.5 , 1,2, 0.7"  ->  0.5, 1, 2;   "1, 1"  ->  false;   "1, x, 1"  ->  false
 bool read_factors(const ltx_line_t* line, float factors[3]);
 
+// 0x00RRGGBB of three numbers from 0 to 1, each times 255, rounded to the nearest and
+// clamped to 0..255; NaN gives 0. Unlike the palette's scaling nothing wraps around:
+//   0.8, 0.8, 1.0  ->  0xCCCCFF;   1.2, 0.9, -0.1  ->  0xFFE600
+uint32_t unit_rgb(const float numbers[3]);
+
 // One row a line, fields separated by one blank, "-" for a text or colour there is none
 // of (and for an empty texture name, so that no field is empty):
 //   "01:00:00 w01 sky\sky_9_cube #4C4B4D #4F4D4F sky\sky_oblaka #555D595B\n"
 std::string weather_text(const std::vector<weather_row_t>& rows);
 
-// The rows as one JSON array and a line end, null for "-" (an empty name stays ""):
+// The rows as one JSON array and a line end, null for "-" (an empty name stays ""), and
+// after them the hour's own colours, which the text leaves out, null for none:
 //   [{"label":"01:00:00","section":"w01","sky_texture":"sky\\sky_9_cube",
-//     "sky_a":"#4C4B4D","sky_b":"#4F4D4F","clouds_texture":null,"clouds":null}]
+//     "sky_a":"#4C4B4D","sky_b":"#4F4D4F","clouds_texture":null,"clouds":null,
+//     "sky_color":"#FFFFFF","fog_color":null,"sun_color":null}]
 std::string weather_json(const std::vector<weather_row_t>& rows);
 
 // "#RRGGBB" of the low three bytes of `color`; "#AARRGGBB" of all four.
