@@ -35,6 +35,10 @@ std::string describe(const command_line_t& line) {
     flag(line.json, "--json");
     value(line.svg, "--svg");
     value(line.cycle, "--cycle");
+    value(line.keys, "--keys");
+    flag(line.backups, "--backups");
+    if (!line.old_file.empty())
+        text += " old=" + line.old_file;
     if (line.match) {
         char hex[16];
         std::snprintf(hex, sizeof hex, "%06X", static_cast<unsigned>(*line.match));
@@ -127,6 +131,15 @@ const args_case_t VALID[] = {
     {"an argument with one dash is a word",
      {"get", "-s", "-k", "-"},
      "get section=-s key=-k files=[-]"},
+    {"diff of OLD and NEW keeps OLD apart from the file it loads",
+     {"diff", "old/root.ltx", "root.ltx"},
+     "diff section= key= files=[root.ltx] old=old/root.ltx"},
+    {"diff with every option it takes",
+     {"diff", "--json", "--class", "AMMO", "--has", "k_hit", "--keys=k_hit,k_ap", "a", "b"},
+     "diff section= key= files=[b] --class=AMMO --has=k_hit --json --keys=k_hit,k_ap old=a"},
+    {"diff --backups of several files has no OLD",
+     {"diff", "--backups", "--keys", "k_hit", "a.ltx", "b.ltx"},
+     "diff section= key= files=[a.ltx][b.ltx] --keys=k_hit --backups"},
     {"--help alone", {"--help"}, "--help  section= key= files="},
     {"--help stops reading: what follows is not read, not even an unknown option",
      {"show", "--help", "--bogus", "s"},
@@ -282,6 +295,19 @@ const args_case_t ERRORS[] = {
     {"sky without a file",
      {"sky", "--json", "--cycle", "c"},
      "ERROR: 'sky' needs at least one FILE"},
+    {"diff of one file without --backups", {"diff", "a.ltx"},
+     "ERROR: 'diff' needs OLD and NEW, two files, or --backups"},
+    {"diff of three files", {"diff", "a.ltx", "b.ltx", "c.ltx"},
+     "ERROR: 'diff' needs OLD and NEW, two files, or --backups"},
+    {"diff without files", {"diff", "--backups"}, "ERROR: 'diff' needs at least one FILE"},
+    {"diff takes no --where", {"diff", "--where", "a", "b"},
+     "ERROR: 'diff' takes no option '--where'"},
+    {"--keys without its value", {"diff", "a", "b", "--keys"},
+     "ERROR: option '--keys' needs a value"},
+    {"--backups is diff's alone", {"sections", "--backups", "a.ltx"},
+     "ERROR: 'sections' takes no option '--backups'"},
+    {"--keys is diff's alone", {"show", "--all", "--keys", "k", "a.ltx"},
+     "ERROR: 'show' takes no option '--keys'"},
     {"the files after -- count as files only",
      {"show", "--", "s"},
      "ERROR: 'show' needs SECTION and at least one FILE"},
@@ -307,7 +333,9 @@ TEST(LtxArgs, UsageLinesStandInTheOrderOfTheCommands) {
                  "       ltx condlist [--when CONDITION] [--json] SECTION KEY FILE...\n"
                  "       ltx files [--json] FILE...\n"
                  "       ltx sky [--json] [--svg FILE] [--cycle SECTION] FILE...\n"
-                 "       ltx sky --match RRGGBB\n");
+                 "       ltx sky --match RRGGBB\n"
+                 "       ltx diff [--json] [--class C] [--has KEY] [--keys K1,K2,...] OLD NEW\n"
+                 "       ltx diff --backups [--json] [--class C] [--has KEY] [--keys K1,...] FILE...\n");
 }
 
 } // namespace

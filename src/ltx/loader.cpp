@@ -277,9 +277,17 @@ ltx_file_t* add_file(ltx_data_t* data, const char* path, const char* open_path,
     return record;
 }
 
+// The stream of the file at `open_path`: its backup's when the database reads backups
+// and there is one that opens, else its own; null when neither opens.
+FILE* open_source(const ltx_data_t* data, const char* open_path) {
+    if (data->read_backups)
+        if (FILE* backup = plat_fopen((std::string(open_path) + ".bak").c_str(), "rb")) return backup;
+    return plat_fopen(open_path, "rb");
+}
+
 int load_file(ltx_data_t* data, const char* path, const char* open_path, include_site_t site,
               std::vector<std::string>& chain) {
-    FILE* file = plat_fopen(open_path, "rb");
+    FILE* file = open_source(data, open_path);
     if (!file) {
         report_errno_to(data->messages, "Error opening file '%s'", path);
         add_file(data, path, open_path, plat_file_identity(open_path), site)->missing = 1;

@@ -169,6 +169,12 @@ struct ltx_data_t {
     // LTX_WHOLE_LINE_MOST bytes; every other line is read in pieces (see LTX_LINE_BUFFER).
     // A configuration holds lists that may be longer than one piece.
     const char* const* whole_line_sects;
+    // 1: ltx_load_file reads each file, named or included, that has a backup FILE.bak
+    // beside it (FILE its `opened` path) from that backup instead, so that the database
+    // holds the files as they were before a run rewrote them; the records and messages
+    // still name FILE. 0, as ltx_init_data leaves it, reads the files themselves. Set
+    // before the load.
+    int read_backups;
 };
 
 // Hashes at most `len` bytes of `name` (len >= 1), stopping early at a NUL. Bytes are

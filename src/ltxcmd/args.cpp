@@ -28,6 +28,8 @@ const option_t OPTIONS[] = {
     {"--svg", OPTION_SVG, nullptr, &command_line_t::svg},
     {"--cycle", OPTION_CYCLE, nullptr, &command_line_t::cycle},
     {"--match", OPTION_MATCH, nullptr, nullptr},
+    {"--keys", OPTION_KEYS, nullptr, &command_line_t::keys},
+    {"--backups", OPTION_BACKUPS, &command_line_t::backups, nullptr},
 };
 
 // The option that the argument `arg` is: a flag's name alone, a value's name alone or
@@ -172,6 +174,20 @@ int take_words(const ltx_command_t& command, const std::vector<std::string>& wor
     return 0;
 }
 
+// The check of diff's files: exactly OLD and NEW, OLD kept apart from the files that
+// the command loads; with --backups, the files alone.
+int take_diff_files(command_line_t& line, std::string& error) {
+    if (line.backups)
+        return 0;
+    if (line.files.size() != 2) {
+        error = "ERROR: 'diff' needs OLD and NEW, two files, or --backups";
+        return 1;
+    }
+    line.old_file = line.files.front();
+    line.files.erase(line.files.begin());
+    return 0;
+}
+
 } // namespace
 
 bool filters_sections(const command_line_t& line) {
@@ -204,5 +220,7 @@ int parse_command_line(const std::vector<std::string>& args, command_line_t& lin
     }
     if (line.match)
         return check_match(line, words.size(), error);
-    return take_words(*command, words, line, error);
+    if (take_words(*command, words, line, error) != 0)
+        return 1;
+    return line.command == "diff" ? take_diff_files(line, error) : 0;
 }

@@ -2,7 +2,7 @@
 //
 // The commands, the options each takes and their usage are the rows of LTX_COMMANDS
 // (commands.h). Before a lone "--", an argument that begins with "--" is an option,
-// wherever it stands; "--class", "--has", "--when", "--svg", "--cycle" and "--match" take
+// wherever it stands; "--class", "--has", "--when", "--svg", "--cycle", "--match" and "--keys" take
 // the next argument (or "--class=C"). Every other argument, "-x" and everything after
 // "--" included, is the command, a name or a file.
 #pragma once
@@ -27,6 +27,9 @@ struct command_line_t {
     std::optional<std::string> svg;      // --svg FILE: sky also draws its rows there
     std::optional<std::string> cycle;    // --cycle SECTION: sky's rows are its hours
     std::optional<uint32_t> match;       // --match RRGGBB as 0x00RRGGBB: sky lists textures
+    std::optional<std::string> keys;     // --keys K1,K2,...: diff's rows of those lines alone
+    bool backups = false;                // --backups: diff's OLD is FILE... read from backups
+    std::string old_file;                // diff OLD NEW: OLD; `files` holds NEW
     std::string section;                 // show of one section, get, condlist
     std::string key;                     // get, condlist
     std::vector<std::string> files;      // at least one (none for sky --match), in order
@@ -43,6 +46,8 @@ inline constexpr unsigned OPTION_JSON = 1u << 5;
 inline constexpr unsigned OPTION_SVG = 1u << 6;
 inline constexpr unsigned OPTION_CYCLE = 1u << 7;
 inline constexpr unsigned OPTION_MATCH = 1u << 8;
+inline constexpr unsigned OPTION_KEYS = 1u << 9;
+inline constexpr unsigned OPTION_BACKUPS = 1u << 10;
 
 // Whether `line` filters the sections (--all, --class, --has) and so names no section:
 // show with a filter lists the sections that pass, as sections does.

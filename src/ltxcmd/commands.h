@@ -3,6 +3,7 @@
 #pragma once
 
 #include "args.h"
+#include "diff.h"
 #include "ltx.h"
 #include "sky_command.h"
 
@@ -44,6 +45,10 @@ inline constexpr ltx_command_t LTX_COMMANDS[] = {
     {"sky", OPTION_JSON | OPTION_SVG | OPTION_CYCLE | OPTION_MATCH, 0, sky_answer,
      "ltx sky [--json] [--svg FILE] [--cycle SECTION] FILE...\n"
      "ltx sky --match RRGGBB\n", false},
+    {"diff", OPTION_JSON | OPTION_CLASS | OPTION_HAS | OPTION_KEYS | OPTION_BACKUPS, 0,
+     answer_diff,
+     "ltx diff [--json] [--class C] [--has KEY] [--keys K1,K2,...] OLD NEW\n"
+     "ltx diff --backups [--json] [--class C] [--has KEY] [--keys K1,...] FILE...\n", false},
 };
 
 // The row of the command `name`, or null when there is no such command.
