@@ -29,6 +29,7 @@ struct command_line_t {
     std::optional<uint32_t> match;       // --match RRGGBB as 0x00RRGGBB: sky lists textures
     std::string section;                 // show of one section, get, condlist
     std::string key;                     // get, condlist
+    std::vector<std::string> table_keys; // table: the line names of KEYS, in order
     std::vector<std::string> files;      // at least one (none for sky --match), in order
 };
 
