@@ -169,4 +169,29 @@ const ltx_case_t CASES[] = {
 
 INSTANTIATE_TEST_SUITE_P(table, ltx_cases, testing::ValuesIn(CASES), case_name);
 
+// The ammunition of the example tree, as the README shows it.
+TEST(table_example, lists_the_ammunition_of_the_example_tree) {
+    scratch_t scratch;
+    scratch.copy_from(AMMO_EXAMPLES);
+    const tool_run_t run =
+        run_program(scratch, AMMO_LTX_PATH,
+                    {"table", "--class", "AMMO", "k_hit,k_pierce,k_impulse,k_dist,cost", "root.ltx"},
+                    {}, "ltx");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    const std::string base = native("configs/weapons/ammo_base.ltx");
+    const std::string rifle = native("configs/ammo_rifle.ltx");
+    const std::string pistol = native("configs/ammo_pistol.ltx");
+    EXPECT_EQ(run.out, "section,class,file,line,k_hit,k_pierce,k_impulse,k_dist,cost\r\n"
+                       "ammo_base,AMMO," + base + ",4,1,1,1,1,100\r\n"
+                       "ammo_buck_base,AMMO," + base + ",17,1,1,1,1,100\r\n"
+                       "ammo_rifle_fmj,AMMO," + rifle + ",4,1.1,1.05,1.2,1,100\r\n"
+                       "ammo_rifle_ap,AMMO," + rifle + ",11,0.95,1.6,1.2,1,100\r\n"
+                       "ammo_marksman,AMMO," + rifle + ",16,1.8,1,2,1.3,100\r\n"
+                       "ammo_pistol_fmj,AMMO," + pistol + ",3,0.8,1,1,0.9,100\r\n"
+                       "ammo_shotgun_buck,AMMO," + pistol + ",8,0.9,1,1,1,100\r\n"
+                       "ammo_slug,AMMO," + native("configs/shotguns/ammo_base.ltx") +
+                       ",4,2.5,1,1,1,100\r\n");
+}
+
 } // namespace
