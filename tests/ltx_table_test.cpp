@@ -106,11 +106,13 @@ const ltx_case_t CASES[] = {
      0,
      "section,class,file,line,\"k\"\"q\",k\r\n"
      "\"s \"\"1\"\",2\",,\"" + native("a,b/x.ltx") + "\",1,v,\r\n"},
+    // A Windows command line carries no bytes outside UTF-8, so KEYS is ASCII and the
+    // sections and values hold the other bytes.
     {"table writes bytes outside UTF-8 as they are in CSV",
-     {{"a.ltx", "[caf\xe9]\nn\xe9 = \xe9t\xe9 \xc3\xa9\n"}},
-     {"table", "n\xe9", "a.ltx"},
+     {{"a.ltx", "[caf\xe9]\nn = \xe9t\xe9 \xc3\xa9\n"}},
+     {"table", "n", "a.ltx"},
      0,
-     "section,class,file,line,n\xe9\r\ncaf\xe9,,a.ltx,1,\xe9t\xe9 \xc3\xa9\r\n"},
+     "section,class,file,line,n\r\ncaf\xe9,,a.ltx,1,\xe9t\xe9 \xc3\xa9\r\n"},
 
     {"table --json names each cell by its column, null for a line the section has not",
      AMMO,
@@ -134,12 +136,12 @@ const ltx_case_t CASES[] = {
      1,
      "[]\n"},
     {"table --json writes bytes outside UTF-8 as lone surrogates",
-     {{"a.ltx", "[caf\xe9]\nn\xe9 = \xe9t\xe9 \xc3\xa9\n[s]\n"}},
-     {"table", "--json", "n\xe9", "a.ltx"},
+     {{"a.ltx", "[caf\xe9]\nn = \xe9t\xe9 \xc3\xa9\n[s]\n"}},
+     {"table", "--json", "n", "a.ltx"},
      0,
      "[{\"section\":\"caf\\udce9\",\"class\":null,\"file\":\"a.ltx\",\"line\":1,"
-     "\"n\\udce9\":\"\\udce9t\\udce9 \xc3\xa9\"},"
-     "{\"section\":\"s\",\"class\":null,\"file\":\"a.ltx\",\"line\":3,\"n\\udce9\":null}]\n"},
+     "\"n\":\"\\udce9t\\udce9 \xc3\xa9\"},"
+     "{\"section\":\"s\",\"class\":null,\"file\":\"a.ltx\",\"line\":3,\"n\":null}]\n"},
 
     {"table without KEYS is a usage error",
      AMMO,
