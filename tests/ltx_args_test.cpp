@@ -19,6 +19,10 @@ std::string describe(const command_line_t& line) {
     text += line.command + " section=" + line.section + " key=" + line.key + " files=";
     for (const std::string& file : line.files)
         text += "[" + file + "]";
+    if (!line.table_keys.empty())
+        text += " keys=";
+    for (const std::string& key : line.table_keys)
+        text += "[" + key + "]";
     const auto flag = [&](bool on, const char* name) {
         if (on)
             text += std::string(" ") + name;
@@ -90,6 +94,19 @@ const args_case_t VALID[] = {
     {"a colour may lead with # and take either case",
      {"sky", "--match", "#a0Bf0c"},
      "sky section= key= files= --match=A0BF0C"},
+    {"table of one key", {"table", "k_hit", "a.ltx"}, "table section= key= files=[a.ltx] keys=[k_hit]"},
+    {"table splits KEYS at each comma and keeps their order",
+     {"table", "cost,k_hit,k ap", "a.ltx", "b.ltx"},
+     "table section= key= files=[a.ltx][b.ltx] keys=[cost][k_hit][k ap]"},
+    {"table with every option it takes",
+     {"table", "--json", "--class", "AMMO", "--has=k_hit", "--all", "k_hit", "a.ltx"},
+     "table section= key= files=[a.ltx] keys=[k_hit] --class=AMMO --has=k_hit --all --json"},
+    {"a filter does not stand for table's KEYS",
+     {"table", "--all", "a.ltx", "b.ltx"},
+     "table section= key= files=[b.ltx] keys=[a.ltx] --all"},
+    {"a KEYS after -- may begin with --",
+     {"table", "--", "--k", "a.ltx"},
+     "table section= key= files=[a.ltx] keys=[--k]"},
     {"options may stand anywhere, after the files too",
      {"--json", "show", "s", "--where", "a.ltx", "--all"},
      "show section= key= files=[s][a.ltx] --where --all --json"},
@@ -308,6 +325,33 @@ const args_case_t ERRORS[] = {
      "ERROR: 'sections' takes no option '--backups'"},
     {"--keys is diff's alone", {"show", "--all", "--keys", "k", "a.ltx"},
      "ERROR: 'show' takes no option '--keys'"},
+    {"table takes no --where",
+     {"table", "--where", "k", "a.ltx"},
+     "ERROR: 'table' takes no option '--where'"},
+    {"table takes no --svg",
+     {"table", "--svg", "t.svg", "k", "a.ltx"},
+     "ERROR: 'table' takes no option '--svg'"},
+    {"table alone", {"table"}, "ERROR: 'table' needs KEYS and at least one FILE"},
+    {"table without a file", {"table", "k"}, "ERROR: 'table' needs KEYS and at least one FILE"},
+    {"table with a filter still needs KEYS",
+     {"table", "--class", "AMMO", "a.ltx"},
+     "ERROR: 'table' needs KEYS and at least one FILE"},
+    {"an empty KEYS", {"table", "", "a.ltx"}, "ERROR: 'table' KEYS holds an empty name: ''"},
+    {"KEYS with an empty name between two commas",
+     {"table", "a,,b", "a.ltx"},
+     "ERROR: 'table' KEYS holds an empty name: 'a,,b'"},
+    {"KEYS ending in a comma",
+     {"table", "a,", "a.ltx"},
+     "ERROR: 'table' KEYS holds an empty name: 'a,'"},
+    {"KEYS naming a line twice",
+     {"table", "cost,k_hit,cost", "a.ltx"},
+     "ERROR: 'table' KEYS names 'cost' twice"},
+    {"KEYS naming a fixed column",
+     {"table", "k_hit,class", "a.ltx"},
+     "ERROR: 'table' has a column 'class' of its own; KEYS may not name it"},
+    {"KEYS naming the line column",
+     {"table", "line", "a.ltx"},
+     "ERROR: 'table' has a column 'line' of its own; KEYS may not name it"},
     {"the files after -- count as files only",
      {"show", "--", "s"},
      "ERROR: 'show' needs SECTION and at least one FILE"},
@@ -335,7 +379,8 @@ TEST(LtxArgs, UsageLinesStandInTheOrderOfTheCommands) {
                  "       ltx sky [--json] [--svg FILE] [--cycle SECTION] FILE...\n"
                  "       ltx sky --match RRGGBB\n"
                  "       ltx diff [--json] [--class C] [--has KEY] [--keys K1,K2,...] OLD NEW\n"
-                 "       ltx diff --backups [--json] [--class C] [--has KEY] [--keys K1,...] FILE...\n");
+                 "       ltx diff --backups [--json] [--class C] [--has KEY] [--keys K1,...] FILE...\n"
+                 "       ltx table [--json] [--class C] [--has KEY] [--all] KEYS FILE...\n");
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "args.h"
 
 #include "commands.h"
+#include "table.h"
 
 #include <cstddef>
 #include <cstring>
@@ -154,9 +155,24 @@ int check_match(const command_line_t& line, size_t words, std::string& error) {
     return 0;
 }
 
+// take_words of table: KEYS, which every form of it names, then the files.
+int take_table_words(const std::vector<std::string>& words, command_line_t& line,
+                     std::string& error) {
+    if (words.size() < 3) {
+        error = "ERROR: 'table' needs KEYS and at least one FILE";
+        return 1;
+    }
+    if (!split_table_keys(words[1], line.table_keys, error))
+        return 1;
+    line.files.assign(words.begin() + 2, words.end());
+    return 0;
+}
+
 // Sets the line's names and files from `words`, the command's name and what follows it.
 int take_words(const ltx_command_t& command, const std::vector<std::string>& words,
                command_line_t& line, std::string& error) {
+    if (command.names == NAMES_KEYS)
+        return take_table_words(words, line, error);
     const size_t names = filters_sections(line) ? 0 : static_cast<size_t>(command.names);
     if (words.size() < 2 + names) {
         error = "ERROR: '" + line.command + "' needs " +

@@ -32,6 +32,7 @@ struct command_line_t {
     std::string old_file;                // diff OLD NEW: OLD; `files` holds NEW
     std::string section;                 // show of one section, get, condlist
     std::string key;                     // get, condlist
+    std::vector<std::string> table_keys; // table: the line names of KEYS, in order
     std::vector<std::string> files;      // at least one (none for sky --match), in order
 };
 

@@ -6,6 +6,7 @@
 #include "diff.h"
 #include "ltx.h"
 #include "sky_command.h"
+#include "table.h"
 
 #include <string>
 
@@ -17,13 +18,18 @@
 struct ltx_command_t {
     const char* name; // "sections"
     unsigned options; // the OPTION_ bits of the options it takes
-    int names;        // the names before the files: 1 SECTION, 2 SECTION and KEY
+    int names;        // the names before the files: 1 SECTION, 2 SECTION and KEY, or
+                      // NAMES_KEYS
     int (*answer)(const command_line_t& line, ltx_data_t* data, std::string& out);
     const char* usage; // "ltx sections ... FILE...\n", a line for each form
     bool after_failure; // answers also after a failed load, from what was loaded
 };
 
-// The answers of the commands but sky, whose is sky_answer (sky_command.h).
+// The names of table: KEYS alone, which its filters do not take the place of.
+inline constexpr int NAMES_KEYS = -1;
+
+// The answers of the commands but sky and table, whose are sky_answer (sky_command.h)
+// and answer_table (table.h).
 int answer_sections(const command_line_t& line, ltx_data_t* data, std::string& out);
 int answer_show(const command_line_t& line, ltx_data_t* data, std::string& out);
 int answer_get(const command_line_t& line, ltx_data_t* data, std::string& out);
@@ -49,6 +55,8 @@ inline constexpr ltx_command_t LTX_COMMANDS[] = {
      answer_diff,
      "ltx diff [--json] [--class C] [--has KEY] [--keys K1,K2,...] OLD NEW\n"
      "ltx diff --backups [--json] [--class C] [--has KEY] [--keys K1,...] FILE...\n", false},
+    {"table", OPTION_CLASS | OPTION_HAS | OPTION_ALL | OPTION_JSON, NAMES_KEYS, answer_table,
+     "ltx table [--json] [--class C] [--has KEY] [--all] KEYS FILE...\n", false},
 };
 
 // The row of the command `name`, or null when there is no such command.

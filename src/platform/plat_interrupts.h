@@ -12,6 +12,11 @@
 // restored at exit); output to a pipe or a file gets the bytes unchanged.
 void plat_prepare_writes();
 
+// Makes standard output write its bytes unchanged from here on, for an answer whose line
+// ends are its own (CSV's CR LF). On Windows it is a text stream otherwise, which writes
+// each LF as CR LF; elsewhere it always writes bytes as they are, and this does nothing.
+void plat_stdout_as_bytes();
+
 // From this call on, an interruption (SIGINT, SIGTERM and SIGHUP; on Windows Ctrl+C,
 // Ctrl+Break and closing the console window) no longer ends the process: it is noted for
 // plat_interrupted. A second one, of any kind, ends the process at once, as the signal

@@ -29,6 +29,8 @@ void note_interruption(int sig) {
 
 void plat_prepare_writes() { std::signal(SIGXFSZ, SIG_IGN); }
 
+void plat_stdout_as_bytes() {}
+
 void plat_catch_interrupts() {
     const int signals[] = {SIGINT, SIGTERM, SIGHUP};
     struct sigaction action {};

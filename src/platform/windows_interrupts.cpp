@@ -5,7 +5,11 @@
 #include "plat_interrupts.h"
 #include "windows_system.h"
 
+#include <cstdio>
 #include <cstdlib>
+
+#include <fcntl.h>
+#include <io.h>
 
 namespace {
 
@@ -38,6 +42,11 @@ void plat_prepare_writes() {
     if (!GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode)) return; // a pipe or a file
     saved_output_cp = GetConsoleOutputCP();
     if (saved_output_cp != CP_UTF8 && SetConsoleOutputCP(CP_UTF8)) std::atexit(restore_output_cp);
+}
+
+void plat_stdout_as_bytes() {
+    std::fflush(stdout);
+    _setmode(_fileno(stdout), _O_BINARY);
 }
 
 void plat_catch_interrupts() {
