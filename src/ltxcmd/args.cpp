@@ -4,6 +4,7 @@
 #include "commands.h"
 #include "table.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 
@@ -205,6 +206,16 @@ int take_diff_files(command_line_t& line, std::string& error) {
 }
 
 } // namespace
+
+std::vector<std::string> comma_entries(const std::string& list) {
+    std::vector<std::string> entries;
+    for (size_t start = 0;;) {
+        const size_t end = std::min(list.find(',', start), list.size());
+        entries.push_back(list.substr(start, end - start));
+        if (end == list.size()) return entries;
+        start = end + 1;
+    }
+}
 
 bool filters_sections(const command_line_t& line) {
     return line.all || line.class_is || line.has_key;

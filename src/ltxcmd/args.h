@@ -54,6 +54,10 @@ inline constexpr unsigned OPTION_BACKUPS = 1u << 10;
 // show with a filter lists the sections that pass, as sections does.
 bool filters_sections(const command_line_t& line);
 
+// The entries of a list of names separated by commas, as written, empty ones kept:
+//   "k_hit,,k_ap" -> {"k_hit", "", "k_ap"};  "" -> {""}
+std::vector<std::string> comma_entries(const std::string& list);
+
 // Reads the arguments that follow the program's name into `line`. Returns 0, or 1 with
 // `error` set to the message line that says what is wrong ("ERROR: unknown option
 // '--x'"), or empty when there were no arguments at all. With --help, reading stops there.

@@ -49,6 +49,17 @@ int answer_show_all(const command_line_t& line, ltx_data_t* data, std::string& o
 
 } // namespace
 
+bool load_files(ltx_data_t* data, const std::vector<std::string>& files) {
+    for (const std::string& file : files) {
+        if (ltx_load_file(data, file.c_str()) != 0) {
+            std::fprintf(stderr, "Error loading %s\n", file.c_str());
+            return false;
+        }
+    }
+    ltx_complete_data(data);
+    return true;
+}
+
 int answer_sections(const command_line_t& line, ltx_data_t* data, std::string& out) {
     const auto sects = selected_sections(line, data);
     out = line.json ? sections_json(sects, line.where) : sections_text(sects, line.where);

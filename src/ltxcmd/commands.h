@@ -9,6 +9,7 @@
 #include "table.h"
 
 #include <string>
+#include <vector>
 
 // One command. Its answer runs over the database of the line's files, loaded and
 // completed: it sets `out` to the text to print and returns the exit status, 0 found, 1
@@ -24,6 +25,10 @@ struct ltx_command_t {
     const char* usage; // "ltx sections ... FILE...\n", a line for each form
     bool after_failure; // answers also after a failed load, from what was loaded
 };
+
+// Loads the files into `data` in order, as every command loads its files, and completes
+// it; false after the first file that fails, with "Error loading FILE" on standard error.
+bool load_files(ltx_data_t* data, const std::vector<std::string>& files);
 
 // The names of table: KEYS alone, which its filters do not take the place of.
 inline constexpr int NAMES_KEYS = -1;

@@ -1,12 +1,15 @@
 // ltx diff: the rows in which two databases read differently. See diff.h.
 #include "diff.h"
 
+#include "commands.h"
+
 #include "json.h"
 #include "query.h"
 
 #include <cstdio>
 #include <set>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -42,14 +45,9 @@ std::set<std::string> passing(const command_line_t& line, const ltx_data_t* data
 // The names of --keys, "k_hit,k_ap" -> {k_hit, k_ap}; empty entries name nothing.
 std::set<std::string, std::less<>> named_keys(const std::string& list) {
     std::set<std::string, std::less<>> keys;
-    for (size_t start = 0; start <= list.size();) {
-        size_t end = list.find(',', start);
-        if (end == std::string::npos)
-            end = list.size();
-        if (end > start)
-            keys.insert(list.substr(start, end - start));
-        start = end + 1;
-    }
+    for (std::string& key : comma_entries(list))
+        if (!key.empty())
+            keys.insert(std::move(key));
     return keys;
 }
 
@@ -216,16 +214,7 @@ std::string rows_out(const std::vector<row_t>& rows, bool json) {
 // after the first file that fails, which is reported.
 bool load_old(const command_line_t& line, ltx_data_t* data) {
     data->read_backups = line.backups ? 1 : 0;
-    const std::vector<std::string> files =
-        line.backups ? line.files : std::vector<std::string>{line.old_file};
-    for (const std::string& file : files) {
-        if (ltx_load_file(data, file.c_str()) != 0) {
-            std::fprintf(stderr, "Error loading %s\n", file.c_str());
-            return false;
-        }
-    }
-    ltx_complete_data(data);
-    return true;
+    return load_files(data, line.backups ? line.files : std::vector<std::string>{line.old_file});
 }
 
 } // namespace

@@ -40,19 +40,6 @@ int deliver(answer_out_t& out, int status) {
     return TROUBLE;
 }
 
-// Loads the files into `data` in order and completes it; false after the first file
-// that fails, which is reported.
-bool load_files(ltx_data_t* data, const std::vector<std::string>& files) {
-    for (const std::string& file : files) {
-        if (ltx_load_file(data, file.c_str()) != 0) {
-            std::fprintf(stderr, "Error loading %s\n", file.c_str());
-            return false;
-        }
-    }
-    ltx_complete_data(data);
-    return true;
-}
-
 // Loads the files of `line` and answers its command from them, through its row of
 // LTX_COMMANDS; after a failed load only a command that answers from what was loaded
 // does, with status TROUBLE.

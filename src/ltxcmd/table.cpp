@@ -95,10 +95,7 @@ std::string row_json(const std::vector<cell_t>& row, const std::vector<std::stri
 bool split_table_keys(const std::string& text, std::vector<std::string>& keys,
                       std::string& error) {
     keys.clear();
-    size_t start = 0;
-    while (true) {
-        const size_t end = std::min(text.find(',', start), text.size());
-        const std::string key = text.substr(start, end - start);
+    for (const std::string& key : comma_entries(text)) {
         if (key.empty()) {
             error = "ERROR: 'table' KEYS holds an empty name: '" + text + "'";
             return false;
@@ -112,10 +109,8 @@ bool split_table_keys(const std::string& text, std::vector<std::string>& keys,
             return false;
         }
         keys.push_back(key);
-        if (end == text.size())
-            return true;
-        start = end + 1;
     }
+    return true;
 }
 
 std::string table_csv(const std::vector<const ltx_sect_t*>& sects,
