@@ -2,6 +2,7 @@
 // folder, checking its exit status and every byte it prints on both streams.
 #include "args.h"
 #include "ltx_cases.h"
+#include "native_paths.h"
 #include "text_mode.h"
 #include "tool_harness.h"
 
@@ -69,25 +70,6 @@ const std::string LEAF2_SHOWN = "[leaf2]:other,mid\n"
                                 "a = 1  ; from root\n"
                                 "b = 3  ; from mid\n"
                                 "flag  ; from root\n";
-
-// `path` with the system's separator alone, as the ltx command names a file it opened:
-// on Windows every '/' becomes '\\'.
-std::string native(std::string path) {
-#ifdef _WIN32
-    for (char& c : path)
-        if (c == '/')
-            c = '\\';
-#endif
-    return path;
-}
-
-// native for a path inside a JSON text, where '\\' is written "\\\\".
-std::string native_json(const std::string& path) {
-    std::string out;
-    for (const char c : native(path))
-        out += c == '\\' ? std::string("\\\\") : std::string(1, c);
-    return out;
-}
 
 const std::string USAGE = LTX_USAGE;
 const std::string NO_FILE = "No such file or directory\n";

@@ -3,6 +3,7 @@
 // examples, which must list the run's changes as the game reads them, and nothing else.
 #include "args.h"
 #include "ltx_cases.h"
+#include "native_paths.h"
 #include "text_mode.h"
 #include "tool_harness.h"
 
@@ -15,24 +16,6 @@
 #include <vector>
 
 namespace {
-
-// `path` with the system's separator alone, as ltx names a file it opened.
-std::string native(std::string path) {
-#ifdef _WIN32
-    for (char& c : path)
-        if (c == '/')
-            c = '\\';
-#endif
-    return path;
-}
-
-// native for a path inside a JSON text, where '\\' is written "\\\\".
-std::string native_json(const std::string& path) {
-    std::string out;
-    for (const char c : native(path))
-        out += c == '\\' ? std::string("\\\\") : std::string(1, c);
-    return out;
-}
 
 const std::string NO_FILE = "No such file or directory\n";
 

@@ -1,6 +1,7 @@
 // The LTX file loader: line kinds, inheritance lists, includes, duplicates, line ends,
 // long lines, and the messages printed on the way, byte for byte.
 #include "ltx.h"
+#include "native_paths.h"
 #include "scratch_dir.h"
 
 #include <gtest/gtest.h>
@@ -105,15 +106,6 @@ std::string replace_all(std::string text, const std::string& from, const std::st
     for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
         text.replace(at, from.size(), to);
     return text;
-}
-
-// `path` with the system's separator alone, as ltx_file_t::opened names a file: on
-// Windows every '/' becomes '\\'.
-std::string native(std::string path) {
-#ifdef _WIN32
-    std::replace(path.begin(), path.end(), '/', '\\');
-#endif
-    return path;
 }
 
 // An expected message text for files in `dir`: "{dir}" stands for the folder as the

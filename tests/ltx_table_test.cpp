@@ -3,6 +3,7 @@
 // tests/ltx_table_csv.py reads the CSV back with a CSV reader.
 #include "args.h"
 #include "ltx_cases.h"
+#include "native_paths.h"
 #include "text_mode.h"
 #include "tool_harness.h"
 
@@ -37,24 +38,6 @@ const files_t AMMO = {
                      "k_ap = 0.2\n"
                      "cost = 100\n"},
 };
-
-// `path` with the system's separator, as the loader names a file it opened.
-std::string native(std::string path) {
-#ifdef _WIN32
-    for (char& c : path)
-        if (c == '/')
-            c = '\\';
-#endif
-    return path;
-}
-
-// native inside a JSON string.
-std::string native_json(const std::string& path) {
-    std::string out;
-    for (const char c : native(path))
-        out += c == '\\' ? std::string("\\\\") : std::string(1, c);
-    return out;
-}
 
 const std::string HEADER = "section,class,file,line,k_hit,k_ap,cost,tracer\r\n";
 const std::string BASE_ROW = "ammo_base,AMMO," + native("cfg/base.ltx") + ",2,1,0.2,100,\r\n";

@@ -1,6 +1,7 @@
 // End-to-end tests of a whole tree rewritten from its root, --tree, and put back with
 // --restore --tree, on the bundled examples: root.ltx includes every file of configs/,
 // two of which are called ammo_base.ltx.
+#include "native_paths.h"
 #include "text_mode.h"
 #include "tool_harness.h"
 
@@ -21,16 +22,6 @@ using files_t = std::map<std::string, std::string>;
 const std::string USAGE = "USAGE: ammo_adjust file1 [file2 ...]\n";
 const std::string DONE = "Dry run: no file was changed\n";
 
-// A path as the loader opened it, written here with '/': as it is on Linux, with '\'
-// throughout on Windows.
-std::string loaded(std::string path) {
-#ifdef _WIN32
-    for (char& c : path)
-        if (c == '/') c = '\\';
-#endif
-    return path;
-}
-
 // Every file the root loads, in load order: naming them all with the root as context is
 // what a tree run saves a modder.
 const std::vector<std::string> TREE = {"root.ltx", "configs/ammo_rifle.ltx", "configs/weapons/ammo_base.ltx",
@@ -39,26 +30,26 @@ const std::vector<std::string> TREE = {"root.ltx", "configs/ammo_rifle.ltx", "co
 
 // What a tree run over the examples prints: only the four files that change are named.
 std::string run_out() {
-    return "Modifying " + loaded("configs/ammo_rifle.ltx") + "\n"
+    return "Modifying " + native("configs/ammo_rifle.ltx") + "\n"
            "Changing [ammo_rifle_fmj]->k_hit from 1.1000 to 1.3750\n"
            "Changing [ammo_rifle_fmj]->k_impulse from 1.2000 to 1.8000\n"
            "Changing [ammo_rifle_ap]->k_hit from 0.9500 to 1.1875\n"
            "Changing [ammo_marksman]->k_dist from 1.3000 to 1.4300\n"
            "Changing [ammo_marksman]->k_hit from 1.8000 to 1.8750\n"
            "Changing [ammo_marksman]->k_impulse from 2.0000 to 3.0000\n"
-           "Modifying " + loaded("configs/weapons/ammo_base.ltx") + "\n"
+           "Modifying " + native("configs/weapons/ammo_base.ltx") + "\n"
            "Changing [ammo_base]->k_dist from 1.0000 to 1.1000\n"
            "Changing [ammo_base]->k_disp from 1.0000 to 0.9000\n"
            "Changing [ammo_base]->k_hit from 1.0000 to 1.2500\n"
            "Changing [ammo_base]->k_impulse from 1.0000 to 1.5000\n"
            "Changing [ammo_buck_base]->k_disp from 3.5000 to 3.1500\n"
-           "Modifying " + loaded("configs/ammo_pistol.ltx") + "\n"
+           "Modifying " + native("configs/ammo_pistol.ltx") + "\n"
            "Changing [ammo_pistol_fmj]->k_dist from 0.9000 to 0.9900\n"
            "Changing [ammo_pistol_fmj]->k_hit from 0.8000 to 1.0000\n"
            "Changing [ammo_shotgun_buck]->k_disp from 3.5000 to 3.1500\n"
            "Changing [ammo_shotgun_buck]->k_hit from 0.9000 to 1.1250\n"
            "Changing [ammo_shotgun_buck]->k_impulse from 1.0000 to 1.5000\n"
-           "Modifying " + loaded("configs/shotguns/ammo_base.ltx") + "\n"
+           "Modifying " + native("configs/shotguns/ammo_base.ltx") + "\n"
            "Changing [ammo_slug]->k_disp from 0.8000 to 0.7200\n"
            "Changing [ammo_slug]->k_hit from 2.5000 to 3.1250\n"
            "Changed 18 values in 8 sections of 4 files\n"
@@ -67,10 +58,10 @@ std::string run_out() {
 }
 
 std::string restore_out() {
-    return "Restoring " + loaded("configs/ammo_rifle.ltx") + "\n" +
-           "Restoring " + loaded("configs/weapons/ammo_base.ltx") + "\n" +
-           "Restoring " + loaded("configs/ammo_pistol.ltx") + "\n" +
-           "Restoring " + loaded("configs/shotguns/ammo_base.ltx") + "\n";
+    return "Restoring " + native("configs/ammo_rifle.ltx") + "\n" +
+           "Restoring " + native("configs/weapons/ammo_base.ltx") + "\n" +
+           "Restoring " + native("configs/ammo_pistol.ltx") + "\n" +
+           "Restoring " + native("configs/shotguns/ammo_base.ltx") + "\n";
 }
 
 // How the folder ends.
@@ -234,7 +225,7 @@ std::string with_loaded_paths(const std::string& out) {
     for (size_t at = 0; at < out.size();) {
         const size_t end = std::min(out.find('\n', at), out.size());
         std::string line = out.substr(at, end - at);
-        if (line.compare(0, 10, "Modifying ") == 0) line = "Modifying " + loaded(line.substr(10));
+        if (line.compare(0, 10, "Modifying ") == 0) line = "Modifying " + native(line.substr(10));
         result += line;
         if (end < out.size()) result += '\n';
         at = end + 1;
