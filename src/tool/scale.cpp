@@ -104,8 +104,7 @@ std::string kept_tail(const chunk_t* chunk, int32_t index, size_t offset) {
 // the chunk is rewritten, so that each key's value position stays where it was found.
 struct base_line_t {
     int32_t index;
-    std::string name; // "old_k_hit"
-    std::string text; // the base, "1.2000"
+    std::string text; // "old_k_hit       = 1.2000", without its line end
 };
 
 // "old_k_hit       = 1.2000" without its line end: the name padded to 15 ("%-15s"),
@@ -120,7 +119,7 @@ std::string base_line_text(const std::string& name, const std::string& base) {
 void add_base_line(chunk_t* chunk, const base_line_t& base) {
     chunk_line_t& line = chunk->lines[base.index];
     std::string text(line.text, line.len);
-    text.append(base_line_text(base.name, base.text)).append(line_end_at(chunk, base.index));
+    text.append(base.text).append(line_end_at(chunk, base.index));
     replace_tail(line, 0, text);
 }
 
@@ -183,9 +182,8 @@ bool scale_key(key_slot_t& slot, chunk_t* chunk, ltx_sect_t* sect, scaling_run_t
     const size_t value_end = offset + text.size();
     text += kept_tail(chunk, slot.line_no, offset);
     const std::string current_text = exact_text(current, current_line->value);
-    const size_t base_bytes = base_line ? 0
-                                        : base_line_text(std::string(base_name, base_len), current_text).size() +
-                                              std::strlen(line_end_at(chunk, slot.line_no));
+    const std::string base_text = base_line ? std::string() : base_line_text(std::string(base_name, base_len), current_text);
+    const size_t base_bytes = base_line ? 0 : base_text.size() + std::strlen(line_end_at(chunk, slot.line_no));
     if (offset + text.size() > ONE_READ || base_bytes > ONE_READ) {
         sayf(run.messages, "WARNING: %s in section [%s] would need a line longer than 999 bytes; it is not changed\n",
              slot.key, chunk->sect_name);
@@ -203,7 +201,7 @@ bool scale_key(key_slot_t& slot, chunk_t* chunk, ltx_sect_t* sect, scaling_run_t
 
     replace_tail(line, offset, text);
     slot.val_pos = line.text + value_end;
-    if (!base_line) bases.push_back({slot.line_no, std::string(base_name, base_len), current_text});
+    if (!base_line) bases.push_back({slot.line_no, base_text});
     return true;
 }
 
