@@ -439,7 +439,7 @@ std::string read_bytes(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// The weather example of the README and the picture committed beside it.
+// The weather example of docs/ltx.md and the picture committed beside it.
 TEST(sky_example, draws_the_picture_committed_beside_it_and_prints_its_day) {
     scratch_t scratch;
     scratch.copy_from(AMMO_EXAMPLES);

@@ -154,7 +154,7 @@ const ltx_case_t CASES[] = {
 
 INSTANTIATE_TEST_SUITE_P(table, ltx_cases, testing::ValuesIn(CASES), case_name);
 
-// The ammunition of the example tree, as the README shows it.
+// The ammunition of the example tree, as docs/ltx.md shows it.
 TEST(table_example, lists_the_ammunition_of_the_example_tree) {
     scratch_t scratch;
     scratch.copy_from(AMMO_EXAMPLES);
