@@ -1,7 +1,8 @@
 # Installs the build tree into a fresh prefix, then configures and builds the project in
 # tests/consumer against it with find_package(ltx), and runs the program it makes.
 #   cmake -DBUILD_DIR=... -DSOURCE=... -DWORK=... -DGENERATOR=... -DCXX=... [-DTOOLCHAIN=...]
-#         [-DEMULATOR=...] [-DFLAGS=...] -DEXE_SUFFIX=... -P consumer_test.cmake
+#         [-DEMULATOR=...] [-DFLAGS=...] -DEXE_SUFFIX=... -DBIN_DIR=... -P consumer_test.cmake
+# BIN_DIR is the programs' folder below the prefix: "bin", or "." on Windows.
 file(REMOVE_RECURSE "${WORK}")
 set(prefix "${WORK}/prefix")
 
@@ -14,8 +15,8 @@ endfunction()
 
 run("${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${prefix}")
 foreach(program ammo_adjust ltx)
-  if(NOT EXISTS "${prefix}/${program}${EXE_SUFFIX}")
-    message(FATAL_ERROR "${program}${EXE_SUFFIX} is not installed in ${prefix}")
+  if(NOT EXISTS "${prefix}/${BIN_DIR}/${program}${EXE_SUFFIX}")
+    message(FATAL_ERROR "${program}${EXE_SUFFIX} is not installed in ${prefix}/${BIN_DIR}")
   endif()
 endforeach()
 

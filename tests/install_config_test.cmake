@@ -31,7 +31,7 @@ endfunction()
 
 file(READ "${SAMPLE}" sample)
 set(prefix "${WORK}/tools")
-set(config "${prefix}/ammo_adjust.ltx")
+set(config "${prefix}/share/ammo_adjust/ammo_adjust.ltx")
 
 install_into("${prefix}" printed)
 expect_file("${config}" "${sample}")
@@ -44,4 +44,4 @@ expect_file("${config}" "${edited}")
 expect_printed("${printed}" "-- Kept: ${config} (the configuration already there; the sample is not installed)")
 
 install_into("${WORK}/fresh" printed)
-expect_file("${WORK}/fresh/ammo_adjust.ltx" "${sample}")
+expect_file("${WORK}/fresh/share/ammo_adjust/ammo_adjust.ltx" "${sample}")

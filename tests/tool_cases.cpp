@@ -61,7 +61,7 @@ void check_case(const scratch_t& scratch, const tool_case_t& c, const tool_table
     const tool_run_t run = run_tool(scratch, c.args, c.options);
 
     EXPECT_EQ(run.status, c.status);
-    EXPECT_EQ(run.out, as_written(c.out));
+    EXPECT_EQ(run.out, as_written(in_scratch(scratch, c.out)));
     EXPECT_EQ(run.err, as_written(c.err));
     EXPECT_EQ(scratch.files(), expected);
     if (table.rerun) check_rerun(scratch, c, expected);

@@ -20,3 +20,15 @@ inline const std::string WILDCARD_NAME = "Invalid argument\n";
 #else
 inline const std::string WILDCARD_NAME = NO_FILE;
 #endif
+
+// What follows "Error loading ammo_adjust.ltx" when no place holds the configuration of
+// the tool in the scratch folder, started through PATH (see in_scratch): on Linux each
+// place it looked in; on Windows, where it looks beside itself only, nothing.
+#ifdef _WIN32
+inline const std::string CONFIG_PLACES = "";
+#else
+inline const std::string CONFIG_PLACES = "  ammo_adjust.ltx\n"
+                                         "  {dir}/ammo_adjust.ltx\n"
+                                         "  {dir}/.config/ammo_adjust/ammo_adjust.ltx\n"
+                                         "  {tmp}/share/ammo_adjust/ammo_adjust.ltx\n";
+#endif

@@ -44,6 +44,17 @@ std::map<std::string, std::string> scratch_t::files() const {
     return found;
 }
 
+std::string in_scratch(const scratch_t& scratch, const std::string& text) {
+    if (text.find('{') == std::string::npos) return text;
+    const fs::path dir = fs::canonical(scratch.dir);
+    std::string out = text;
+    for (const auto& [name, path] : {std::pair{std::string("{dir}"), dir.string()},
+                                     std::pair{std::string("{tmp}"), dir.parent_path().string()}})
+        for (size_t at = out.find(name); at != std::string::npos; at = out.find(name, at + path.size()))
+            out.replace(at, name.size(), path);
+    return out;
+}
+
 tool_run_t run_tool(const scratch_t& scratch, const std::vector<std::string>& args,
                     const run_options_t& options, const std::string& argv0) {
     return run_program(scratch, scratch.dir / TOOL_NAME, args, options, argv0);
@@ -129,6 +140,7 @@ tool_run_t run_program(const scratch_t& scratch, const fs::path& program,
     for (std::string& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
 
+    const std::string home = fs::canonical(scratch.dir).string();
     int out_pipe[2], err_pipe[2];
     if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0) return {};
     const pid_t pid = fork();
@@ -151,6 +163,8 @@ tool_run_t run_program(const scratch_t& scratch, const fs::path& program,
                                static_cast<rlim_t>(options.file_size_limit)};
             setrlimit(RLIMIT_FSIZE, &limit);
         }
+        setenv("HOME", home.c_str(), 1);
+        unsetenv("XDG_CONFIG_HOME");
         for (const std::string& entry : options.environment) putenv(const_cast<char*>(entry.c_str()));
         if (!become_user(options)) _exit(125);
         if (wrapped) execvp(argv[0], argv.data());

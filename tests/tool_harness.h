@@ -41,10 +41,18 @@ struct run_options_t {
     std::vector<long long> groups;
 };
 
+// `text` with "{dir}" replaced by the full path of the scratch folder as the tool sees
+// its own (links resolved) and "{tmp}" by the folder above it: the places that a message
+// names for a configuration ("{dir}/bin/ammo_adjust.ltx").
+std::string in_scratch(const scratch_t& scratch, const std::string& text);
+
 // Whether this test may run children as another user (POSIX, as root, with no wrapper).
 bool can_run_as();
 
 // Runs the tool in `scratch.dir` with argv[0] = `argv0` and the given arguments.
+// On POSIX systems the child's HOME is the scratch folder ("{dir}") and XDG_CONFIG_HOME
+// is unset, unless the options' environment sets them: no user's configuration reaches
+// a test, and a case puts one in .config/ammo_adjust/ of its folder.
 // The arguments are UTF-8. On Windows they form the child's UTF-16 command line, quoted
 // where needed, as a user's console passes them; there options other than the defaults
 // fail the test. On POSIX systems, when the environment

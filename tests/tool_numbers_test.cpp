@@ -96,7 +96,7 @@ const tool_case_t CASES[] = {
      {{"ammo_adjust.ltx", GONE}, {"a.ltx", "[ammo_x]\nk_hit = 1\n"}},
      {"a.ltx"},
      1,
-     "Error opening file 'ammo_adjust.ltx'Error loading ammo_adjust.ltx\n",
+     "Error opening file 'ammo_adjust.ltx'Error loading ammo_adjust.ltx\n" + CONFIG_PLACES,
      {},
      NO_FILE},
 

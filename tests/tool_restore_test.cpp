@@ -4,6 +4,7 @@
 #include "fault_options.h"
 #include "text_mode.h"
 #include "tool_cases.h"
+#include "tool_common.h"
 #include "tool_harness.h"
 
 #include <gtest/gtest.h>
@@ -383,54 +384,164 @@ TEST(round_trip, a_restore_killed_at_any_point_leaves_each_file_rewritten_or_res
 #endif
 
 // The tool's program file in its own folder bin/, started through PATH (as "ammo_adjust",
-// no folder) from the scratch folder.
+// no folder) from the scratch folder, which is its HOME (tool_harness.h); so share/ of the
+// scratch folder is the installation's. "{dir}" stands for the scratch folder.
 struct path_case_t {
     const char* name;
-    files_t configs; // by relative path: "ammo_adjust.ltx" here, "bin/ammo_adjust.ltx" beside
+    files_t configs;   // by relative path: "ammo_adjust.ltx" here, "bin/ammo_adjust.ltx"
+                       // beside, ".config/ammo_adjust/ammo_adjust.ltx" the user's,
+                       // "share/ammo_adjust/ammo_adjust.ltx" the installation's
+    std::string shown; // the configuration that --help names
     std::string out;
     std::string err = "";
+    std::vector<std::string> environment = {}; // NAME=VALUE, POSIX only
+    std::string argv0 = "ammo_adjust";
 };
+
+std::string factor_run(const char* factor) {
+    return std::string("Modifying a\nChanging [ammo_a]->k_hit from 1.0000 to ") + factor +
+           "\nChanged 1 value in 1 section of 1 file\n";
+}
+
+std::string factor_config(const char* factor) { return std::string("[setting_multipliers]\nk_hit = ") + factor + "\n"; }
+
+const std::string NOT_LOADED = "Error opening file 'ammo_adjust.ltx'Error loading ammo_adjust.ltx\n";
+const std::string USER_CONFIG = ".config/ammo_adjust/ammo_adjust.ltx";
+const std::string SHARED_CONFIG = "share/ammo_adjust/ammo_adjust.ltx";
 
 const path_case_t PATH_CASES[] = {
     {"started through PATH the tool reads the configuration beside its program file",
-     {{"bin/ammo_adjust.ltx", "[setting_multipliers]\nk_hit = 2\n"}},
-     "Modifying a\nChanging [ammo_a]->k_hit from 1.0000 to 2.0000\nChanged 1 value in 1 section of 1 file\n"},
+     {{"bin/ammo_adjust.ltx", factor_config("2")}},
+     "{dir}/bin/ammo_adjust.ltx",
+     factor_run("2.0000")},
     {"started through PATH the tool reads the configuration in the current folder",
-     {{"ammo_adjust.ltx", "[setting_multipliers]\nk_hit = 3\n"}},
-     "Modifying a\nChanging [ammo_a]->k_hit from 1.0000 to 3.0000\nChanged 1 value in 1 section of 1 file\n"},
+     {{"ammo_adjust.ltx", factor_config("3")}},
+     "ammo_adjust.ltx",
+     factor_run("3.0000")},
     {"the configuration in the current folder comes before the one beside the program",
-     {{"ammo_adjust.ltx", "[setting_multipliers]\nk_hit = 3\n"},
-      {"bin/ammo_adjust.ltx", "[setting_multipliers]\nk_hit = 2\n"}},
-     "Modifying a\nChanging [ammo_a]->k_hit from 1.0000 to 3.0000\nChanged 1 value in 1 section of 1 file\n"},
+     {{"ammo_adjust.ltx", factor_config("3")}, {"bin/ammo_adjust.ltx", factor_config("2")}},
+     "ammo_adjust.ltx",
+     factor_run("3.0000")},
+#ifdef _WIN32
     {"without either the current folder's configuration is the one reported missing",
      {},
-     "Error opening file 'ammo_adjust.ltx'Error loading ammo_adjust.ltx\n",
-     "No such file or directory\n"},
+     "ammo_adjust.ltx",
+     NOT_LOADED,
+     NO_FILE},
+#else
+    {"without any the current folder's configuration is reported missing, after it each place",
+     {},
+     "ammo_adjust.ltx",
+     NOT_LOADED + "  ammo_adjust.ltx\n  {dir}/bin/ammo_adjust.ltx\n  {dir}/" + USER_CONFIG + "\n  {dir}/" +
+         SHARED_CONFIG + "\n",
+     NO_FILE},
+    {"the configuration beside the program comes before the user's",
+     {{"bin/ammo_adjust.ltx", factor_config("2")}, {USER_CONFIG, factor_config("4")}},
+     "{dir}/bin/ammo_adjust.ltx",
+     factor_run("2.0000")},
+    {"without one beside the program the tool reads the user's in HOME/.config",
+     {{USER_CONFIG, factor_config("4")}, {SHARED_CONFIG, factor_config("5")}},
+     "{dir}/" + USER_CONFIG,
+     factor_run("4.0000")},
+    {"an empty XDG_CONFIG_HOME counts as unset",
+     {{USER_CONFIG, factor_config("4")}},
+     "{dir}/" + USER_CONFIG,
+     factor_run("4.0000"),
+     "",
+     {"XDG_CONFIG_HOME="}},
+    {"the user's configuration is in XDG_CONFIG_HOME when that is set, and HOME/.config is not read",
+     {{"xdg/ammo_adjust/ammo_adjust.ltx", factor_config("6")}, {USER_CONFIG, factor_config("4")}},
+     "{dir}/xdg/ammo_adjust/ammo_adjust.ltx",
+     factor_run("6.0000"),
+     "",
+     {"XDG_CONFIG_HOME={dir}/xdg/"}},
+    {"a relative XDG_CONFIG_HOME is ignored",
+     {{"xdg/ammo_adjust/ammo_adjust.ltx", factor_config("6")}, {USER_CONFIG, factor_config("4")}},
+     "{dir}/" + USER_CONFIG,
+     factor_run("4.0000"),
+     "",
+     {"XDG_CONFIG_HOME=xdg"}},
+    {"without a user's configuration the tool reads the installed one in share",
+     {{SHARED_CONFIG, factor_config("5")}},
+     "{dir}/" + SHARED_CONFIG,
+     factor_run("5.0000")},
+    {"with XDG_CONFIG_HOME set and nothing there the installed one in share is read",
+     {{SHARED_CONFIG, factor_config("5")}, {USER_CONFIG, factor_config("4")}},
+     "{dir}/" + SHARED_CONFIG,
+     factor_run("5.0000"),
+     "",
+     {"XDG_CONFIG_HOME={dir}/xdg"}},
+    {"with no HOME and no XDG_CONFIG_HOME there is no user's place",
+     {},
+     "ammo_adjust.ltx",
+     NOT_LOADED + "  ammo_adjust.ltx\n  {dir}/bin/ammo_adjust.ltx\n  {dir}/" + SHARED_CONFIG + "\n",
+     NO_FILE,
+     {"HOME="}},
+    {"started by its path the tool reads its folder's configuration, not the current folder's",
+     {{"ammo_adjust.ltx", factor_config("3")}, {"bin/ammo_adjust.ltx", factor_config("2")}},
+     "bin/ammo_adjust.ltx",
+     factor_run("2.0000"),
+     "",
+     {},
+     "bin/ammo_adjust"},
+    {"started by its path without one in its folder the tool reads the user's",
+     {{"ammo_adjust.ltx", factor_config("3")}, {USER_CONFIG, factor_config("4")}},
+     "{dir}/" + USER_CONFIG,
+     factor_run("4.0000"),
+     "",
+     {},
+     "bin/ammo_adjust"},
+    {"started by its path without any the error names its folder's, then the other places",
+     {{"ammo_adjust.ltx", factor_config("3")}},
+     "bin/ammo_adjust.ltx",
+     "Error opening file 'bin/ammo_adjust.ltx'Error loading bin/ammo_adjust.ltx\n  bin/ammo_adjust.ltx\n  {dir}/xdg/"
+     "ammo_adjust/ammo_adjust.ltx\n  {dir}/" + SHARED_CONFIG + "\n",
+     NO_FILE,
+     {"XDG_CONFIG_HOME={dir}/xdg"},
+     "bin/ammo_adjust"},
+#endif
 };
 
 void PrintTo(const path_case_t& c, std::ostream* os) { *os << c.name; }
 
 class path_cases : public testing::TestWithParam<path_case_t> {};
 
+#ifdef _WIN32
+const std::string PROGRAM = "ammo_adjust.exe";
+#else
+const std::string PROGRAM = "ammo_adjust";
+#endif
+
+// Runs the tool of the case, placed in bin/ of `scratch`, with `args`.
+tool_run_t run_placed(const scratch_t& scratch, const path_case_t& c, const std::vector<std::string>& args) {
+    run_options_t options;
+    for (const std::string& entry : c.environment) options.environment.push_back(in_scratch(scratch, entry));
+    return run_program(scratch, scratch.dir / "bin" / PROGRAM, args, options, c.argv0);
+}
+
 TEST_P(path_cases, find_the_configuration_where_it_is_kept) {
     const path_case_t& c = GetParam();
     scratch_t scratch;
-#ifdef _WIN32
-    const std::string program = "ammo_adjust.exe";
-#else
-    const std::string program = "ammo_adjust";
-#endif
     fs::create_directory(scratch.dir / "bin");
-    fs::copy_file(scratch.dir / program, scratch.dir / "bin" / program);
-    fs::remove(scratch.dir / program);
+    fs::copy_file(scratch.dir / PROGRAM, scratch.dir / "bin" / PROGRAM);
+    fs::remove(scratch.dir / PROGRAM);
     for (const auto& [name, bytes] : c.configs) scratch.write(name, bytes);
     scratch.write("a.ltx", A_OLD);
 
-    const tool_run_t run = run_program(scratch, scratch.dir / "bin" / program, {"a.ltx"}, {}, "ammo_adjust");
+    const tool_run_t run = run_placed(scratch, c, {"a.ltx"});
 
     EXPECT_EQ(run.status, c.err.empty() ? 0 : 1);
-    EXPECT_EQ(run.out, as_written(c.out));
+    EXPECT_EQ(run.out, as_written(in_scratch(scratch, c.out)));
     EXPECT_EQ(run.err, as_written(c.err));
+
+    // --help names the configuration that the run read, or the one reported missing.
+    // On Windows the path beside the program is spelled the system's way: not compared.
+#ifdef _WIN32
+    if (c.shown.find("{dir}") != std::string::npos) return;
+#endif
+    const tool_run_t help = run_placed(scratch, c, {"--help"});
+    EXPECT_NE(help.out.find(as_written("\nConfiguration: " + in_scratch(scratch, c.shown) + "\n")), std::string::npos)
+        << help.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(e2e, path_cases, testing::ValuesIn(PATH_CASES),

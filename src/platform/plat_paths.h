@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // Every path this module takes or gives is UTF-8 on Windows (the wide-character API
 // underneath), and bytes as given elsewhere.
@@ -61,6 +62,14 @@ std::string plat_file_identity(const char* path);
 // Windows from the module, on Linux from /proc/self/exe, links resolved); empty where the
 // system cannot tell.
 std::string plat_program_path();
+
+// The folders, each ending in '/', where this system keeps the configuration of an
+// installed program in a folder of the program's name, in the order they are read: on
+// Linux the user's ($XDG_CONFIG_HOME, or $HOME/.config when that is unset, empty or not
+// absolute; none without either) and then the installation's shared files (share/ beside
+// the program's folder: /usr/local/bin/x -> /usr/local/share/). On Windows none: there a
+// program's configuration stands beside it.
+std::vector<std::string> plat_config_folders();
 
 // The file that `path` names once the symbolic links at its end are followed: `path`
 // itself when it names no link, or nothing. A relative link is read against the link's

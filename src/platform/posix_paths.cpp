@@ -17,6 +17,29 @@ std::string match_entry(const std::string& folder, const std::string& name) {
     return sys_entry_ignoring_case(folder, name);
 }
 
+// `path` with a '/' at its end, when it has none.
+std::string as_folder(std::string path) {
+    if (path.empty() || path.back() != '/') path += '/';
+    return path;
+}
+
+// The user's configuration folder by the XDG rule; empty when there is none.
+std::string user_config_folder() {
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    if (xdg && xdg[0] == '/') return as_folder(xdg);
+    const char* home = std::getenv("HOME");
+    return home && *home ? as_folder(home) + ".config/" : "";
+}
+
+// share/ beside the folder of the program's file; empty when the file is unknown.
+std::string installed_share_folder() {
+    const std::string folder = plat_folder_of(plat_program_path().c_str());
+    if (folder.empty()) return "";
+    // The program's path is a full one; the folder above "/" is "/" itself.
+    const size_t above = folder.size() < 2 ? 0 : folder.find_last_of('/', folder.size() - 2);
+    return folder.substr(0, above + 1) + "share/";
+}
+
 } // namespace
 
 std::string plat_folder_of(const char* path) {
@@ -59,4 +82,11 @@ std::string plat_program_path() {
 #else
     return "";
 #endif
+}
+
+std::vector<std::string> plat_config_folders() {
+    std::vector<std::string> folders;
+    for (const std::string& folder : {user_config_folder(), installed_share_folder()})
+        if (!folder.empty()) folders.push_back(folder);
+    return folders;
 }

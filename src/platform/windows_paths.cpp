@@ -115,3 +115,5 @@ std::string plat_program_path() {
         path.resize(path.size() * 2);
     }
 }
+
+std::vector<std::string> plat_config_folders() { return {}; }

@@ -51,10 +51,14 @@ bool load(ltx_data_t* data, const std::string& path, messages_t& messages) {
 }
 
 // Loads the configuration, the context files and the named files; a context or named
-// file that an earlier context file loaded already is not loaded again.
-bool load_all(ltx_data_t* data, const std::string& config, const std::vector<std::string>& contexts,
+// file that an earlier context file loaded already is not loaded again. A configuration
+// that no place held is followed by the places looked in, one a line.
+bool load_all(ltx_data_t* data, const config_t& config, const std::vector<std::string>& contexts,
               const std::vector<std::string>& files, messages_t& messages) {
-    if (!load(data, config, messages)) return false;
+    if (!load(data, config.path, messages)) {
+        for (const std::string& place : config.looked) sayf(messages, "  %s\n", place.c_str());
+        return false;
+    }
     for (const std::string& context : contexts)
         if (!ltx_holds_file(data, context.c_str()) && !load(data, context, messages)) return false;
     std::vector<bool> loaded(files.size());
@@ -102,9 +106,9 @@ int run(const std::vector<std::string>& args) {
         print_usage(messages, argv0);
         return 1;
     }
-    const std::string config = find_config(argv0, options.config);
+    const config_t config = find_config(argv0, options.config);
     if (options.help) {
-        print_help(messages, argv0, config);
+        print_help(messages, argv0, config.path);
         return 0;
     }
     if (options.version) {

@@ -19,16 +19,33 @@ std::string make_config_path(const char* argv0) {
     return config + ".ltx";
 }
 
-std::string find_config(const std::string& argv0, const std::string& named) {
-    if (!named.empty()) return named;
+namespace {
+
+// Where the tool invoked as `argv0` looks for its configuration, in order (see paths.h).
+std::vector<std::string> config_places(const std::string& argv0) {
     const std::string config = make_config_path(argv0.c_str());
+    std::vector<std::string> places{config};
     const plat_path_parts_t invoked = plat_split_path(argv0.c_str());
-    if (!invoked.drive.empty() || !invoked.dir.empty() || plat_path_exists(config.c_str())) return config;
     const std::string program = plat_program_path();
-    if (program.empty()) return config;
-    const plat_path_parts_t folder = plat_split_path(program.c_str());
-    const std::string beside = folder.drive + folder.dir + config;
-    return plat_path_exists(beside.c_str()) ? beside : config;
+    if (invoked.drive.empty() && invoked.dir.empty() && !program.empty()) {
+        const plat_path_parts_t folder = plat_split_path(program.c_str());
+        places.push_back(folder.drive + folder.dir + config);
+    }
+    for (const std::string& folder : plat_config_folders())
+        places.push_back(folder + "ammo_adjust/ammo_adjust.ltx");
+    return places;
+}
+
+} // namespace
+
+config_t find_config(const std::string& argv0, const std::string& named) {
+    if (!named.empty()) return {named, {}};
+    const std::vector<std::string> places = config_places(argv0);
+    for (const std::string& place : places)
+        if (plat_path_exists(place.c_str())) return {place, {}};
+    // Where the places are more than the tool's own folders, the error names them all.
+    if (plat_config_folders().empty()) return {places.front(), {}};
+    return {places.front(), places};
 }
 
 bool names_a_file_twice(const std::vector<std::string>& files, messages_t& messages) {

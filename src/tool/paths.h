@@ -17,12 +17,22 @@ std::string get_fname(const char* path);
 // has no ".". "C:\\mods\\ammo_adjust.exe" -> "C:\\mods\\ammo_adjust.ltx".
 std::string make_config_path(const char* argv0);
 
-// The configuration a run reads: `named` (the --config file) when given; else NAME.ltx
-// for the tool invoked as NAME, which a tool started through PATH (no folder in its name
-// as invoked) reads from the current folder when it is there and otherwise from beside
-// its program file. With neither there, the current folder's is named, as the one a user
-// would add.
-std::string find_config(const std::string& argv0, const std::string& named);
+// The configuration a run reads, and where it was looked for.
+struct config_t {
+    std::string path;                // the file to read
+    std::vector<std::string> looked; // when no place holds one, every place in order, for
+                                     // the error to name; empty when one does, and on a
+                                     // system with no folders of its own for it (Windows)
+};
+
+// The configuration a run reads: `named` (the --config file) when given; else the first
+// of these places that exists, and the first when none does, as the one a user would
+// add. NAME.ltx for the tool invoked as NAME: beside the name as invoked when it has a
+// folder; else (started through PATH) in the current folder, then beside its program
+// file. Then ammo_adjust/ammo_adjust.ltx in each folder where the system keeps
+// configurations (plat_config_folders: on Linux the user's, then the installation's
+// share/).
+config_t find_config(const std::string& argv0, const std::string& named);
 
 // Whether two of the named files are one file on the disk, however spelled; says so for
 // the first: "ERROR: 'cfg/x.ltx' and './cfg/x.ltx' are the same file".
