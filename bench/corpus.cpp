@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -958,6 +959,22 @@ bool write_wide(const std::string& dir, uint64_t size, corpus_t* corpus) {
     return write_bulk_files(g, dir, size, uint64_t{1} << 20, 1, 2, write_wide_bulk, corpus);
 }
 
+// ---------------------------------------------------------------------------------
+// The system tree
+
+// The root that includes the whole gameplay tree: the gameplay root, then every bulk file,
+// named from configs/ with '\\' as the game's own files name them.
+bool write_system_root(const std::string& dir, corpus_t* corpus) {
+    file_t root{"configs/system.ltx", "; configs/system.ltx - the whole tree in one load\n\n",
+                false, false};
+    for (const std::string& path : corpus->named) {
+        std::string name = path.substr(std::strlen("configs/"));
+        std::replace(name.begin(), name.end(), '/', '\\');
+        root.text += "#include \"" + name + "\"\n";
+    }
+    return write_file(dir, root, false, corpus);
+}
+
 } // namespace
 
 bool corpus_write(const std::string& dir, uint64_t size, corpus_shape_t shape, corpus_t* corpus) {
@@ -973,5 +990,8 @@ bool corpus_write(const std::string& dir, uint64_t size, corpus_shape_t shape, c
             return false;
     if (!write_root(g, dir, corpus))
         return false;
-    return write_bulk_files(g, dir, size, uint64_t{8} << 10, 0, 5, write_bulk, corpus);
+    if (shape == corpus_shape_t::gameplay)
+        return write_bulk_files(g, dir, size, uint64_t{8} << 10, 0, 5, write_bulk, corpus);
+    return write_bulk_files(g, dir, size, uint64_t{5} << 10, 0, 1, write_bulk, corpus) &&
+           write_system_root(dir, corpus);
 }

@@ -51,7 +51,11 @@ struct corpus_t {
 // with inheritance most of their sections hold more than 48; now and then a list of
 // upgrades or a comment makes a line longer than one read of the loader (999 bytes);
 // files end their lines with LF, with CR LF, or section by section either way.
-enum class corpus_shape_t { gameplay, wide };
+// The system tree is the gameplay tree with many small bulk files (4 to 32 KB) and one
+// root more, configs/system.ltx, that includes the gameplay root and every bulk file, as
+// a game's own root does: one load of it opens the whole tree. files.txt is the gameplay
+// tree's list; system.ltx is in no list.
+enum class corpus_shape_t { gameplay, wide, system };
 
 // Writes the tree of that shape and about `size` bytes (at least one file of each kind)
 // into `dir`, which is created when missing; files of the same names are replaced.

@@ -1,6 +1,8 @@
 // gen_corpus: writes a benchmark tree (see corpus.h) of about the given size.
-//   gen_corpus DIR SIZE [wide]   SIZE in bytes, or with the suffix K, M or G (powers of
-//                                1024); "wide" writes the wide tree instead of the gameplay one
+//   gen_corpus DIR SIZE [wide|system]
+//                                SIZE in bytes, or with the suffix K, M or G (powers of
+//                                1024); "wide" writes the wide tree instead of the gameplay
+//                                one, "system" the system tree
 //   gen_corpus out/10m 10M  ->  "out/10m: 84 files, 10485871 bytes, 21017 sections;
 //                               70 named files, 9601222 bytes (files.txt)"
 #include "corpus.h"
@@ -33,16 +35,19 @@ uint64_t parse_size(const char* text) {
 } // namespace
 
 int main(int argc, char** argv) {
-    const bool wide = argc == 4 && std::strcmp(argv[3], "wide") == 0;
-    const uint64_t size = argc == 3 || wide ? parse_size(argv[2]) : 0;
+    corpus_shape_t shape = corpus_shape_t::gameplay;
+    if (argc == 4 && std::strcmp(argv[3], "wide") == 0)
+        shape = corpus_shape_t::wide;
+    else if (argc == 4 && std::strcmp(argv[3], "system") == 0)
+        shape = corpus_shape_t::system;
+    const uint64_t size = argc == 3 || (argc == 4 && shape != corpus_shape_t::gameplay) ? parse_size(argv[2]) : 0;
     if (size == 0) {
         std::fprintf(stderr,
-                     "usage: gen_corpus DIR SIZE [wide]   (SIZE in bytes or with K, M, G)\n");
+                     "usage: gen_corpus DIR SIZE [wide|system]   (SIZE in bytes or with K, M, G)\n");
         return 2;
     }
     corpus_t corpus;
-    if (!corpus_write(argv[1], size, wide ? corpus_shape_t::wide : corpus_shape_t::gameplay,
-                      &corpus))
+    if (!corpus_write(argv[1], size, shape, &corpus))
         return 1;
     std::printf(
         "%s: %llu files, %llu bytes, %llu sections; %zu named files, %llu bytes (files.txt)\n",

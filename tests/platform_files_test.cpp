@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -58,21 +59,57 @@ TEST(plat_file_identity, is_one_for_every_spelling_of_a_file) {
     working_scratch_t wd;
     wd.write("dir/a.ltx", "a");
     wd.write("dir/b.ltx", "b");
-    const std::string a = plat_file_identity("dir/a.ltx");
-    EXPECT_EQ(plat_file_identity("./dir/../dir/a.ltx"), a);
-    EXPECT_EQ(plat_file_identity((wd.dir / "dir/a.ltx").string().c_str()), a);
-    EXPECT_NE(plat_file_identity("dir/b.ltx"), a);
-    EXPECT_NE(plat_file_identity("dir/none.ltx"), a);
-    // The file itself, whatever names it: its device and inode, on Windows its volume and
-    // index.
+    // The file itself, whatever names it: its device and inode, on Windows its index and
+    // volume; hard links too.
     fs::create_hard_link("dir/a.ltx", "dir/link.ltx");
-    EXPECT_EQ(plat_file_identity("dir/link.ltx"), a);
-#ifdef _WIN32
-    EXPECT_EQ(plat_file_identity("DIR\\A.LTX"), a);
-#else
+#ifndef _WIN32
     fs::create_symlink("a.ltx", "dir/symlink.ltx");
-    EXPECT_EQ(plat_file_identity("dir/symlink.ltx"), a);
 #endif
+    const plat_identity_t a = plat_file_identity("dir/a.ltx");
+    struct row_t {
+        std::string path;
+        bool same;
+    };
+    const row_t rows[] = {
+        {"./dir/../dir/a.ltx", true},
+        {(wd.dir / "dir/a.ltx").string(), true},
+        {"dir/link.ltx", true},
+#ifdef _WIN32
+        {"DIR\\A.LTX", true},
+#else
+        {"dir/symlink.ltx", true},
+#endif
+        {"dir/b.ltx", false},
+        {"dir/none.ltx", false},
+    };
+    for (const row_t& row : rows) {
+        SCOPED_TRACE(row.path);
+        EXPECT_EQ(plat_same_file(plat_file_identity(row.path.c_str()), a), row.same);
+        EXPECT_EQ(plat_same_file(a, plat_file_identity(row.path.c_str())), row.same);
+        // Taken from the open file, it is the same as taken from the path.
+        if (FILE* file = plat_fopen(row.path.c_str(), "rb")) {
+            const plat_identity_t open = plat_open_identity(file, row.path.c_str());
+            std::fclose(file);
+            EXPECT_EQ(open.text, plat_file_identity(row.path.c_str()).text);
+            EXPECT_EQ(plat_same_file(open, a), row.same);
+        }
+    }
+}
+
+TEST(plat_file_identity, of_a_missing_file_is_its_path) {
+    working_scratch_t wd;
+    wd.write("dir/a.ltx", "a");
+    const plat_identity_t none = plat_file_identity("dir/none.ltx");
+    EXPECT_TRUE(plat_same_file(plat_file_identity("dir/none.ltx"), none));
+    // On Windows its full path in one case and with one separator; elsewhere the path as
+    // given.
+#ifdef _WIN32
+    EXPECT_TRUE(plat_same_file(plat_file_identity("./dir/none.ltx"), none));
+    EXPECT_TRUE(plat_same_file(plat_file_identity("DIR\\NONE.LTX"), none));
+#else
+    EXPECT_FALSE(plat_same_file(plat_file_identity("./dir/none.ltx"), none));
+#endif
+    EXPECT_FALSE(plat_same_file(plat_file_identity("dir/none.ltx"), plat_file_identity("dir/a.ltx")));
 }
 
 TEST(plat_file_size, is_the_byte_count_of_the_file_a_name_leads_to_and_0_for_none) {

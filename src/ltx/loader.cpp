@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -19,7 +20,7 @@ constexpr size_t MAX_INCLUDE_DEPTH = 64;
 struct file_load_t {
     ltx_data_t* data;
     const char* path;                // as shown in messages
-    std::vector<std::string>* chain; // identities of the files being loaded, outermost first
+    std::vector<plat_identity_t>* chain; // the files being loaded, outermost first
     ltx_sect_t* current;             // receives name/value lines
     bool pending;                    // current was made by a header here and is not inserted
     ltx_file_t* file;                // this file's record in the database
@@ -34,7 +35,7 @@ struct include_site_t {
 };
 
 int load_file(ltx_data_t* data, const char* path, const char* open_path, include_site_t site,
-              std::vector<std::string>& chain);
+              std::vector<plat_identity_t>& chain);
 
 // The stream that receives the loader's messages for `data`.
 FILE* messages_of(const ltx_data_t* data) { return data->messages ? data->messages : stdout; }
@@ -94,24 +95,17 @@ std::string directory_prefix(const char* path) {
 }
 
 // Loads the file that an include directive names, resolved against the including file,
-// unless that would recurse without end.
+// unless that goes deeper than the limit; load_file stops a cycle.
 void include_file(file_load_t& load, const std::string& name) {
     const std::string path = directory_prefix(load.path) + name;
     const std::string open_path = plat_local_path(path.c_str());
-    std::vector<std::string>& chain = *load.chain;
-    if (chain.size() >= MAX_INCLUDE_DEPTH) {
+    if (load.chain->size() >= MAX_INCLUDE_DEPTH) {
         std::fprintf(messages_of(load.data),
                      "ERROR: '%s' includes '%s' beyond the limit of %d nested files\n", load.path,
                      path.c_str(), static_cast<int>(MAX_INCLUDE_DEPTH));
         return;
     }
-    if (std::find(chain.begin(), chain.end(), plat_file_identity(open_path.c_str())) != chain.end()) {
-        std::fprintf(messages_of(load.data),
-                     "ERROR: '%s' includes '%s', which is already being loaded\n", load.path,
-                     path.c_str());
-        return;
-    }
-    load_file(load.data, path.c_str(), open_path.c_str(), {load.file, load.line}, chain);
+    load_file(load.data, path.c_str(), open_path.c_str(), {load.file, load.line}, *load.chain);
 }
 
 // The file name of an include directive, or false when `text` is none: "#include", any
@@ -264,9 +258,9 @@ std::string shown_path(const char* open_path) {
 
 // A new record in data->files for the file opened (or tried) under `open_path`.
 ltx_file_t* add_file(ltx_data_t* data, const char* path, const char* open_path,
-                     const std::string& identity, include_site_t site) {
+                     const plat_identity_t& identity, include_site_t site) {
     auto* record = static_cast<ltx_file_t*>(ltx_alloc(1, sizeof(ltx_file_t)));
-    record->identity = ltx_copy_text(identity.data(), identity.size());
+    record->identity = ltx_copy_text(identity.text.data(), identity.text.size());
     record->next = data->files;
     record->path = ltx_copy_text(path, std::strlen(path));
     const std::string shown = shown_path(open_path);
@@ -278,22 +272,42 @@ ltx_file_t* add_file(ltx_data_t* data, const char* path, const char* open_path,
 }
 
 // The stream of the file at `open_path`: its backup's when the database reads backups
-// and there is one that opens, else its own; null when neither opens.
-FILE* open_source(const ltx_data_t* data, const char* open_path) {
+// and there is one that opens, else its own; null when neither opens. The identity of
+// the file at `open_path` goes to *identity, from the stream when that is the file's own.
+FILE* open_source(const ltx_data_t* data, const char* open_path, plat_identity_t* identity) {
     if (data->read_backups)
-        if (FILE* backup = plat_fopen((std::string(open_path) + ".bak").c_str(), "rb")) return backup;
-    return plat_fopen(open_path, "rb");
+        if (FILE* backup = plat_fopen((std::string(open_path) + ".bak").c_str(), "rb")) {
+            *identity = plat_file_identity(open_path);
+            return backup;
+        }
+    FILE* file = plat_fopen(open_path, "rb");
+    *identity = file ? plat_open_identity(file, open_path) : plat_file_identity(open_path);
+    return file;
+}
+
+// Whether the file of `identity` is one of those being loaded, which include it.
+bool in_chain(const std::vector<plat_identity_t>& chain, const plat_identity_t& identity) {
+    return std::any_of(chain.begin(), chain.end(),
+                       [&](const plat_identity_t& loading) { return plat_same_file(loading, identity); });
 }
 
 int load_file(ltx_data_t* data, const char* path, const char* open_path, include_site_t site,
-              std::vector<std::string>& chain) {
-    FILE* file = open_source(data, open_path);
+              std::vector<plat_identity_t>& chain) {
+    plat_identity_t identity;
+    FILE* file = open_source(data, open_path, &identity);
     if (!file) {
         report_errno_to(data->messages, "Error opening file '%s'", path);
-        add_file(data, path, open_path, plat_file_identity(open_path), site)->missing = 1;
+        add_file(data, path, open_path, identity, site)->missing = 1;
         return 1;
     }
-    chain.push_back(plat_file_identity(open_path));
+    // Told once the file is open, from the stream: a cycle is rare, its file seldom fails.
+    if (site.file && in_chain(chain, identity)) {
+        std::fclose(file);
+        std::fprintf(messages_of(data), "ERROR: '%s' includes '%s', which is already being loaded\n",
+                     site.file->path, path);
+        return 0;
+    }
+    chain.push_back(std::move(identity));
     ltx_file_t* opened = add_file(data, path, open_path, chain.back(), site);
     file_load_t load{data, path, &chain, data->global, false, opened, 1};
     ltx_reader_t reader;
@@ -392,15 +406,22 @@ int ltx_add_line_to_sect(ltx_sect_t* sect, const char* text) {
 }
 
 int ltx_load_file(ltx_data_t* data, const char* path) {
-    std::vector<std::string> chain;
+    std::vector<plat_identity_t> chain;
     return load_file(data, path, path, {nullptr, 0}, chain);
 }
 
 int ltx_holds_file(const ltx_data_t* data, const char* path) {
-    const std::string identity = plat_file_identity(path);
+    const plat_identity_t identity = plat_file_identity(path);
     for (const ltx_file_t* file = data->files; file; file = file->next)
-        if (!file->missing && identity == file->identity) return 1;
+        if (!file->missing && identity.text == file->identity &&
+            plat_same_file(identity, {file->identity, file->opened}))
+            return 1;
     return 0;
+}
+
+int ltx_same_file(const ltx_file_t* a, const ltx_file_t* b) {
+    if (std::strcmp(a->identity, b->identity) != 0) return 0;
+    return plat_same_file({a->identity, a->opened}, {b->identity, b->opened}) ? 1 : 0;
 }
 
 void ltx_open_reader(ltx_reader_t* reader, FILE* file) {

@@ -124,7 +124,10 @@ struct ltx_sect_t {
 // order the loader came to them once reversed: each named file followed by what it
 // includes, depth first, as the lines name them.
 struct ltx_file_t {
-    char* identity;   // owned; for a missing file that of the path it tried
+    // Owned; for a missing file that of the path it tried. Two records of one file have
+    // the same identity; two of different files may too, on Windows, where it holds the
+    // file's index without its volume: ltx_same_file tells them apart.
+    char* identity;
     ltx_file_t* next; // the file opened before, or null
     // Owned; the path as the loader composed it and as its messages name the file: as
     // given for a file passed to ltx_load_file, the including file's directory followed
@@ -324,6 +327,11 @@ int ltx_load_file(ltx_data_t* data, const char* path);
 // 1 when the file at `path` is one that ltx_load_file opened into the database, directly
 // or through an include, whatever the spelling of either path; else 0.
 int ltx_holds_file(const ltx_data_t* data, const char* path);
+
+// 1 when the records `a` and `b` are one file: their identities are equal and, on
+// Windows, the files that their `opened` paths name are on one volume; else 0. Asks the
+// system only when the identities are equal.
+int ltx_same_file(const ltx_file_t* a, const ltx_file_t* b);
 
 // The size of the line buffer of the loader and the rewriter: one read takes at most
 // LTX_LINE_BUFFER - 1 bytes.

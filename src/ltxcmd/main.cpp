@@ -47,10 +47,15 @@ int answer(const command_line_t& line) {
     ltx_data_t data;
     ltx_init_data(&data);
     data.messages = stderr;
-    // Released on every way out, so nothing is left to leak checks.
+    // Released on every way out, so nothing is left to leak checks. Optimized builds leave
+    // it to the end of the process, which frees it all at once.
     struct clear_at_exit_t {
         ltx_data_t* data;
-        ~clear_at_exit_t() { ltx_clear_data(data); }
+        ~clear_at_exit_t() {
+#if !AMMO_KEEP_AT_EXIT
+            ltx_clear_data(data);
+#endif
+        }
     } clear_at_exit{&data};
     const ltx_command_t* command = find_command(line.command);
     const bool loaded = load_files(&data, plat_expand_args(line.files));

@@ -30,13 +30,18 @@ bool plat_path_exists(const char* path) {
 
 unsigned long long plat_file_size(const char* path) { return mem_file_size(path); }
 
-std::string plat_file_identity(const char* path) {
+plat_identity_t plat_file_identity(const char* path) {
     plat_file_id_t id;
-    if (!mem_identify(path, &id)) return path;
+    if (!mem_identify(path, &id)) return {path, path};
     char text[48];
     std::snprintf(text, sizeof text, "*%llx-%llx", id.device, id.index);
-    return text;
+    return {text, path};
 }
+
+// A stream in memory does not tell its file; the path, looked at again, costs no system call.
+plat_identity_t plat_open_identity(FILE*, const char* path) { return plat_file_identity(path); }
+
+bool plat_same_file(const plat_identity_t& a, const plat_identity_t& b) { return a.text == b.text; }
 
 std::string plat_link_target(const char* path) { return path; } // no symbolic links in memory
 

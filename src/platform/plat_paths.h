@@ -2,6 +2,7 @@
 // here, and which file it names. Owns nothing: every result is a value the caller keeps.
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -51,12 +52,32 @@ int plat_strcmpi(const char* a, const char* b);
 // it, and converted: "sub\\caf\xE9.ltx" in code page 1252 -> "sub\\caf\xC3\xA9.ltx".
 std::string plat_local_path(const char* path);
 
-// A text that is the same for two paths naming the same existing file, through symbolic
-// links and hard links alike; the path itself when it cannot be resolved. Used to detect
-// cycles and files loaded twice. The file's device and inode ("*DEVICE-INODE"; on
-// Windows its volume and file index) where the file can be opened; else, on Windows, its
-// full path with ASCII letters lower-cased, and elsewhere the path as given.
-std::string plat_file_identity(const char* path);
+// Which file a path named when it was looked at, to detect cycles and files loaded twice:
+// plat_same_file tells whether two are one file, through symbolic links and hard links
+// alike. A plain record; `text` is the same for two names of one existing file:
+//   "*DEVICE-INODE"  where the file can be opened (on POSIX systems)
+//   "*INDEX"         on Windows: the file index alone, for the volume's serial number
+//                    costs more to ask for than the rest (under Wine the path is walked up
+//                    to its root for it): plat_same_file asks for it only when two indexes
+//                    match, through the paths
+//   else, on Windows, the full path with ASCII letters lower-cased, and elsewhere the
+//   path as given
+// and `path` is the path that it was taken for.
+struct plat_identity_t {
+    std::string text;
+    std::string path;
+};
+plat_identity_t plat_file_identity(const char* path);
+
+// The identity of the file open as `file` (from plat_fopen), opened under `path`: the
+// same as plat_file_identity(path) gives, taken from the open file with no second look at
+// its path.
+plat_identity_t plat_open_identity(FILE* file, const char* path);
+
+// Whether the identities `a` and `b` are one file: their texts are equal and, for a
+// Windows file index, the volumes of their paths are one (taken to be when either file
+// can no longer be opened).
+bool plat_same_file(const plat_identity_t& a, const plat_identity_t& b);
 
 // The full path of the running program's own file, found without its arguments (on
 // Windows from the module, on Linux from /proc/self/exe, links resolved); empty where the

@@ -18,6 +18,14 @@ plat_file_id_t id_of(const struct stat& st) {
     return {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino)};
 }
 
+// "*DEVICE-INODE", the text of plat_identity_t.
+std::string identity_text(const struct stat& st) {
+    char text[48];
+    std::snprintf(text, sizeof text, "*%llx-%llx", static_cast<unsigned long long>(st.st_dev),
+                  static_cast<unsigned long long>(st.st_ino));
+    return text;
+}
+
 int identify_fd(int fd, plat_file_id_t* id) {
     struct stat st;
     if (fstat(fd, &st) != 0) return -1;
@@ -96,14 +104,19 @@ unsigned long long plat_file_size(const char* path) {
     return static_cast<unsigned long long>(st.st_size);
 }
 
-std::string plat_file_identity(const char* path) {
+plat_identity_t plat_file_identity(const char* path) {
     struct stat st;
-    if (stat(path, &st) != 0) return path;
-    char text[48];
-    std::snprintf(text, sizeof text, "*%llx-%llx", static_cast<unsigned long long>(st.st_dev),
-                  static_cast<unsigned long long>(st.st_ino));
-    return text;
+    if (stat(path, &st) != 0) return {path, path};
+    return {identity_text(st), path};
 }
+
+plat_identity_t plat_open_identity(FILE* file, const char* path) {
+    struct stat st;
+    if (fstat(fileno(file), &st) != 0) return plat_file_identity(path);
+    return {identity_text(st), path};
+}
+
+bool plat_same_file(const plat_identity_t& a, const plat_identity_t& b) { return a.text == b.text; }
 
 std::string plat_link_target(const char* path) {
     std::string current = path;

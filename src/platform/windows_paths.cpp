@@ -3,9 +3,12 @@
 #include "plat_paths.h"
 #include "windows_system.h"
 
+#include <winternl.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <io.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -16,23 +19,49 @@ char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c -
 
 bool is_separator(char c) { return c == '\\' || c == '/'; }
 
-// The Windows identity of an existing file: its volume's serial number and its index.
-bool volume_and_index(const char* path, std::string& id) {
-    const HANDLE file = CreateFileW(plat_wide_path(path).c_str(), 0,
+// The file index of the open `file`, asked for alone: GetFileInformationByHandle gives it
+// with the volume's serial number, which costs more than the rest (Wine walks the path up
+// to its root for it). Through it where the system does not answer the question alone.
+bool index_of(HANDLE file, unsigned long long* index) {
+    struct internal_information_t { // FILE_INTERNAL_INFORMATION
+        LARGE_INTEGER index;
+    };
+    const auto internal_information = static_cast<FILE_INFORMATION_CLASS>(6); // FileInternalInformation
+    IO_STATUS_BLOCK status;
+    internal_information_t internal;
+    if (NtQueryInformationFile(file, &status, &internal, sizeof internal, internal_information) >= 0) {
+        *index = static_cast<unsigned long long>(internal.index.QuadPart);
+        return true;
+    }
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(file, &info)) return false;
+    *index = (static_cast<unsigned long long>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    return true;
+}
+
+// "*INDEX", the text of plat_identity_t for a file open as `file`; false when the system
+// does not tell its index.
+bool index_text(HANDLE file, std::string& text) {
+    unsigned long long index = 0;
+    if (!index_of(file, &index)) return false;
+    char digits[24];
+    std::snprintf(digits, sizeof digits, "*%016llx", index);
+    text = digits;
+    return true;
+}
+
+// The serial number of the volume that holds the file at `path`; false when it cannot be
+// opened.
+bool volume_of(const std::string& path, DWORD* serial) {
+    const HANDLE file = CreateFileW(plat_wide_path(path.c_str()).c_str(), 0,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
     BY_HANDLE_FILE_INFORMATION info;
     const bool known = GetFileInformationByHandle(file, &info) != 0;
     CloseHandle(file);
-    if (!known) return false;
-    char text[40];
-    std::snprintf(text, sizeof text, "*%08lx-%08lx%08lx",
-                  static_cast<unsigned long>(info.dwVolumeSerialNumber),
-                  static_cast<unsigned long>(info.nFileIndexHigh),
-                  static_cast<unsigned long>(info.nFileIndexLow));
-    id = text;
-    return true;
+    if (known) *serial = info.dwVolumeSerialNumber;
+    return known;
 }
 
 } // namespace
@@ -69,15 +98,37 @@ std::string plat_local_path(const char* path) {
     return local;
 }
 
-std::string plat_file_identity(const char* path) {
-    std::string id;
-    if (volume_and_index(path, id)) return id;
+plat_identity_t plat_file_identity(const char* path) {
+    plat_identity_t id{"", path};
+    const HANDLE file = CreateFileW(plat_wide_path(path).c_str(), 0,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+        const bool known = index_text(file, id.text);
+        CloseHandle(file);
+        if (known) return id;
+    }
     const std::wstring wide = plat_wide_path(path);
     wchar_t* full = _wfullpath(nullptr, wide.c_str(), 0);
-    id = full ? plat_utf8(full) : path;
+    id.text = full ? plat_utf8(full) : path;
     std::free(full);
-    for (char& c : id) c = c == '/' ? '\\' : ascii_lower(c);
+    for (char& c : id.text) c = c == '/' ? '\\' : ascii_lower(c);
     return id;
+}
+
+plat_identity_t plat_open_identity(FILE* file, const char* path) {
+    plat_identity_t id{"", path};
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
+    if (handle != INVALID_HANDLE_VALUE && index_text(handle, id.text)) return id;
+    return plat_file_identity(path);
+}
+
+bool plat_same_file(const plat_identity_t& a, const plat_identity_t& b) {
+    if (a.text != b.text) return false;
+    if (a.text[0] != '*') return true; // full paths
+    DWORD a_volume = 0;
+    DWORD b_volume = 0;
+    return !volume_of(a.path, &a_volume) || !volume_of(b.path, &b_volume) || a_volume == b_volume;
 }
 
 std::string plat_link_target(const char* path) {
