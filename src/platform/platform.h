@@ -16,4 +16,5 @@
 #include "plat_files.h"      // opening files, and replacing a file in one step
 #include "plat_heap.h"       // the heap's pages while a database loads
 #include "plat_interrupts.h" // interruptions, and the output at start-up
+#include "plat_output.h"     // an answer to standard output in one piece
 #include "plat_paths.h"      // paths and file identity
