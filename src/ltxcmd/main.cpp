@@ -26,8 +26,8 @@ struct answer_out_t {
 };
 
 void print(answer_out_t& out, const std::string& text) {
-    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() && out.error == 0)
-        out.error = plat_failure_errno();
+    const int error = plat_write_out(text.data(), text.size());
+    if (out.error == 0) out.error = error;
 }
 
 // `status` once the whole answer is out; TROUBLE, after saying why on standard error,

@@ -4,8 +4,6 @@
 #include "plat_wildcard.h"
 #include "windows_system.h"
 
-#include <shellapi.h>
-
 #include <algorithm>
 #include <cstring>
 #include <cwchar>
@@ -44,12 +42,9 @@ std::vector<std::string> find_matches(const std::string& arg, size_t name_at) {
 } // namespace
 
 std::vector<std::string> plat_args(int argc, char** argv) {
-    int count = 0;
-    wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
-    if (!wide) return std::vector<std::string>(argv, argv + argc);
-    std::vector<std::string> args;
-    for (int i = 0; i < count; ++i) args.push_back(plat_utf8(wide[i]));
-    LocalFree(wide);
+    // Split after the conversion: the rules look at ASCII only, which UTF-8 keeps apart.
+    std::vector<std::string> args = plat_split_command_line(plat_utf8(GetCommandLineW()));
+    if (args.empty()) return std::vector<std::string>(argv, argv + argc);
     return args;
 }
 

@@ -39,7 +39,8 @@ void restore_output_cp() { SetConsoleOutputCP(saved_output_cp); }
 
 void plat_prepare_writes() {
     DWORD mode = 0;
-    if (!GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode)) return; // a pipe or a file
+    if (!GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode))
+        return buffer_stdout_device(); // a pipe, a file, a device (NUL)
     saved_output_cp = GetConsoleOutputCP();
     if (saved_output_cp != CP_UTF8 && SetConsoleOutputCP(CP_UTF8)) std::atexit(restore_output_cp);
 }

@@ -43,3 +43,7 @@ void set_attributes(HANDLE file, DWORD attributes);
 // Removes one name of a file, read-only or not, with no allocation; ERROR_SUCCESS or the
 // error of the removal.
 DWORD delete_name(const wchar_t* name);
+
+// Gives standard output a buffer when it is a device but not a console (NUL), as a file
+// has one (windows_output.cpp). Call before the first write, when it is no console.
+void buffer_stdout_device();
