@@ -37,7 +37,7 @@ struct nt_io_t {
 
 struct nt_basic_t {
     LARGE_INTEGER creation, last_access, last_write, change; // 0: left as they are
-    ULONG attributes;                                         // 0: left as they are
+    ULONG attributes;                                        // 0: left as they are
 };
 
 struct nt_volume_t {
@@ -48,17 +48,17 @@ struct nt_volume_t {
     wchar_t label[64];
 };
 
-// The information classes and flags used below.
-constexpr int FILE_BASIC_INFORMATION = 4;
-constexpr int FILE_INTERNAL_INFORMATION = 6;
-constexpr int FILE_DISPOSITION_INFORMATION = 13;
-constexpr int FILE_FS_VOLUME_INFORMATION = 1;
-constexpr ULONG OBJ_CASE_INSENSITIVE_NAME = 0x40;
-constexpr ULONG FILE_SYNCHRONOUS_IO = 0x20;
-constexpr ULONG FILE_NOT_A_FOLDER = 0x40;
-constexpr ULONG FILE_OPEN_LINK_ITSELF = 0x00200000; // FILE_OPEN_REPARSE_POINT
-constexpr LONG STATUS_BUFFER_OVERFLOWED = static_cast<LONG>(0x80000005);
-constexpr ULONG SHARE_ALL = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+// The information classes and flags used below, by their values.
+constexpr int NT_BASIC_INFO = 4;                  // FileBasicInformation
+constexpr int NT_INTERNAL_INFO = 6;               // FileInternalInformation: the file index
+constexpr int NT_DISPOSITION_INFO = 13;           // FileDispositionInformation
+constexpr int NT_VOLUME_INFO = 1;                 // FileFsVolumeInformation: the serial
+constexpr ULONG NT_CASE_INSENSITIVE = 0x40;       // OBJ_CASE_INSENSITIVE, as Win32 names are
+constexpr ULONG NT_SYNCHRONOUS_IO = 0x20;         // FILE_SYNCHRONOUS_IO_NONALERT
+constexpr ULONG NT_NOT_A_FOLDER = 0x40;           // FILE_NON_DIRECTORY_FILE
+constexpr ULONG NT_OPEN_LINK_ITSELF = 0x00200000; // FILE_OPEN_REPARSE_POINT
+constexpr LONG NT_BUFFER_OVERFLOW = static_cast<LONG>(0x80000005);
+constexpr ULONG NT_SHARE_ALL = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 } // namespace
 
@@ -85,7 +85,7 @@ struct nt_path_t {
         // Beyond what the record holds the name stays empty, and names no file.
         const USHORT bytes = chars < 0x8000 ? static_cast<USHORT>(chars * sizeof(wchar_t)) : 0;
         name = {bytes, bytes, path};
-        object = {sizeof(nt_object_t), nullptr, &name, OBJ_CASE_INSENSITIVE_NAME, nullptr, nullptr};
+        object = {sizeof(nt_object_t), nullptr, &name, NT_CASE_INSENSITIVE, nullptr, nullptr};
     }
     nt_path_t(const nt_path_t&) = delete;
     nt_path_t& operator=(const nt_path_t&) = delete;
@@ -97,8 +97,8 @@ HANDLE open_for_removal(const wchar_t* name) {
     nt_io_t io{};
     HANDLE file = nullptr;
     const ACCESS_MASK access = DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES | SYNCHRONIZE;
-    if (NtOpenFile(&file, access, &path.object, &io, SHARE_ALL,
-                   FILE_SYNCHRONOUS_IO | FILE_NOT_A_FOLDER | FILE_OPEN_LINK_ITSELF) < 0)
+    if (NtOpenFile(&file, access, &path.object, &io, NT_SHARE_ALL,
+                   NT_SYNCHRONOUS_IO | NT_NOT_A_FOLDER | NT_OPEN_LINK_ITSELF) < 0)
         return nullptr;
     return file;
 }
@@ -107,10 +107,10 @@ HANDLE open_for_removal(const wchar_t* name) {
 bool is_file(HANDLE file, const plat_file_id_t& id) {
     nt_io_t io{};
     LARGE_INTEGER index{};
-    if (NtQueryInformationFile(file, &io, &index, sizeof index, FILE_INTERNAL_INFORMATION) < 0) return false;
+    if (NtQueryInformationFile(file, &io, &index, sizeof index, NT_INTERNAL_INFO) < 0) return false;
     nt_volume_t volume{};
-    const LONG status = NtQueryVolumeInformationFile(file, &io, &volume, sizeof volume, FILE_FS_VOLUME_INFORMATION);
-    if (status < 0 && status != STATUS_BUFFER_OVERFLOWED) return false; // a long label: the serial is there
+    const LONG status = NtQueryVolumeInformationFile(file, &io, &volume, sizeof volume, NT_VOLUME_INFO);
+    if (status < 0 && status != NT_BUFFER_OVERFLOW) return false; // a long label: the serial is there
     return volume.serial == id.device && static_cast<unsigned long long>(index.QuadPart) == id.index;
 }
 
@@ -120,21 +120,21 @@ bool is_file(HANDLE file, const plat_file_id_t& id) {
 void remove_and_close(HANDLE file) {
     nt_io_t io{};
     nt_basic_t basic{};
-    const bool known = NtQueryInformationFile(file, &io, &basic, sizeof basic, FILE_BASIC_INFORMATION) >= 0;
+    const bool known = NtQueryInformationFile(file, &io, &basic, sizeof basic, NT_BASIC_INFO) >= 0;
     const ULONG attributes = basic.attributes;
     const bool read_only = known && (attributes & FILE_ATTRIBUTE_READONLY);
     if (read_only) {
+        const ULONG others = attributes & ~FILE_ATTRIBUTE_READONLY;
         nt_basic_t writable{};
-        writable.attributes = (attributes & ~FILE_ATTRIBUTE_READONLY) ? attributes & ~FILE_ATTRIBUTE_READONLY
-                                                                       : FILE_ATTRIBUTE_NORMAL;
-        NtSetInformationFile(file, &io, &writable, sizeof writable, FILE_BASIC_INFORMATION);
+        writable.attributes = others ? others : FILE_ATTRIBUTE_NORMAL; // 0 would change nothing
+        NtSetInformationFile(file, &io, &writable, sizeof writable, NT_BASIC_INFO);
     }
     BOOLEAN remove = TRUE;
-    NtSetInformationFile(file, &io, &remove, sizeof remove, FILE_DISPOSITION_INFORMATION);
+    NtSetInformationFile(file, &io, &remove, sizeof remove, NT_DISPOSITION_INFO);
     if (read_only) {
         nt_basic_t kept{};
         kept.attributes = attributes;
-        NtSetInformationFile(file, &io, &kept, sizeof kept, FILE_BASIC_INFORMATION);
+        NtSetInformationFile(file, &io, &kept, sizeof kept, NT_BASIC_INFO);
     }
     NtClose(file);
 }
@@ -142,7 +142,7 @@ void remove_and_close(HANDLE file) {
 } // namespace
 
 native_name_t sys_native_name(const std::string& name) {
-    std::wstring wide = plat_wide_path(name.c_str());
+    const std::wstring wide = plat_wide_path(name.c_str());
     if (wide.rfind(L"\\\\?\\", 0) == 0) return L"\\??\\" + wide.substr(4); // already whole
     const DWORD n = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
     if (n == 0) return {};
