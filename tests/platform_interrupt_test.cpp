@@ -39,7 +39,7 @@ namespace {
 
 using files_t = std::map<std::string, std::string>;
 
-// Names the case's folder to the child of a death test on Windows (case_folder_t).
+// Names the case's folder to the child of a death test (case_folder_t).
 constexpr const char* CASE_FOLDER = "AMMO_TEST_CASE_FOLDER";
 
 const std::string OLD = "[ammo_x]\nk_hit = 1\n";
@@ -222,9 +222,19 @@ void clean_up_while_holding_locks() {
 }
 #endif
 
-// The folder of a case, holding a.ltx and b.ltx, both OLD. A death test on Windows runs
-// the test anew in a child process: there the folder is the parent's, handed down in the
-// environment, and not made again.
+// Names the case's folder to a child, or with "" to none.
+void hand_down(const std::string& folder) {
+#ifdef _WIN32
+    _putenv_s(CASE_FOLDER, folder.c_str());
+#else
+    if (folder.empty()) unsetenv(CASE_FOLDER);
+    else setenv(CASE_FOLDER, folder.c_str(), 1);
+#endif
+}
+
+// The folder of a case, holding a.ltx and b.ltx, both OLD. A death test on Windows (and
+// in the threadsafe style elsewhere) runs the test anew in a child process: there the
+// folder is the parent's, handed down in the environment, and not made again.
 struct case_folder_t {
     std::optional<scratch_dir_t> made;
     std::string path;
@@ -238,14 +248,10 @@ struct case_folder_t {
         path = made->path();
         write_file(made->file("a.ltx"), OLD);
         write_file(made->file("b.ltx"), OLD);
-#ifdef _WIN32
-        _putenv_s(CASE_FOLDER, path.c_str());
-#endif
+        hand_down(path);
     }
     ~case_folder_t() {
-#ifdef _WIN32
-        if (made) _putenv_s(CASE_FOLDER, "");
-#endif
+        if (made) hand_down("");
     }
     case_folder_t(const case_folder_t&) = delete;
     case_folder_t& operator=(const case_folder_t&) = delete;
