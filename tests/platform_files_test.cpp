@@ -5,6 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#endif
+
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -139,6 +147,33 @@ TEST(plat_link_target, follows_the_links_at_the_end_of_a_path_against_each_link_
     EXPECT_EQ(plat_link_target("cfg/chain.ltx"), "cfg/../real/a.ltx");
     EXPECT_EQ(plat_link_target("abs.ltx"), fs::absolute("real/a.ltx").string());
     EXPECT_EQ(plat_link_target("dangling.ltx"), "nowhere.ltx");
+    EXPECT_EQ(plat_link_target("none.ltx"), "none.ltx");
+}
+#endif
+
+#ifdef _WIN32
+// Where the system makes symbolic links (for an administrator, or in developer mode;
+// Wine reports one made and makes none).
+TEST(plat_link_target, on_windows_gives_the_full_path_of_the_file_that_a_symbolic_link_leads_to) {
+    working_scratch_t wd;
+    wd.write("real/a.ltx", "a");
+    fs::create_directory("cfg");
+    const DWORD flags = SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE;
+    CreateSymbolicLinkW(L"cfg\\rel.ltx", L"..\\real\\a.ltx", flags);
+    const DWORD attributes = GetFileAttributesW(L"cfg\\rel.ltx");
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+        GTEST_SKIP() << "this system makes no symbolic link";
+    CreateSymbolicLinkW(L"cfg\\chain.ltx", L"rel.ltx", flags);
+    CreateSymbolicLinkW(L"dangling.ltx", L"nowhere.ltx", flags);
+    EXPECT_EQ(plat_link_target("real/a.ltx"), "real/a.ltx");
+    for (const char* link : {"cfg/rel.ltx", "cfg\\chain.ltx"}) {
+        SCOPED_TRACE(link);
+        const std::string target = plat_link_target(link);
+        EXPECT_TRUE(fs::path(target).is_absolute()) << target;
+        EXPECT_NE(target.rfind("\\\\?\\", 0), 0u) << target; // in the form a user writes
+        EXPECT_EQ(plat_file_identity(target.c_str()), plat_file_identity("real/a.ltx"));
+    }
+    EXPECT_EQ(plat_link_target("dangling.ltx"), "dangling.ltx"); // no file to give
     EXPECT_EQ(plat_link_target("none.ltx"), "none.ltx");
 }
 #endif

@@ -13,7 +13,13 @@
 #include <string>
 #include <vector>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#else
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -188,8 +194,25 @@ TEST(owners, the_group_is_kept_where_the_owner_cannot_be) {
     EXPECT_EQ(backup.st_gid, static_cast<gid_t>(SHARED_GROUP));
 }
 
+#endif
+
 // A named symbolic link: the file it leads to is backed up beside itself and rewritten,
-// and the link stays a link to it.
+// and the link stays a link to it. On Windows where the system makes one (for an
+// administrator, or in developer mode; Wine reports one made and makes none).
+#ifdef _WIN32
+// Whether the name `path` is a link (a reparse point) itself.
+bool is_link(const fs::path& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
+// The link `link` to the relative path `target`; false when the system made none.
+bool make_link(const fs::path& link, const wchar_t* target) {
+    CreateSymbolicLinkW(link.c_str(), target, SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE);
+    return is_link(link);
+}
+#endif
+
 struct symlink_case_t {
     const char* name;
     std::vector<std::string> args;
@@ -219,26 +242,43 @@ TEST_P(symlinks, leave_the_link_a_link_and_rewrite_the_file_beside_its_backup) {
     scratch.write("ammo_adjust.ltx", CONFIG);
     scratch.write("configs/root.ltx", ROOT);
     scratch.write("configs/items/ammo.ltx", AMMO_OLD);
+#ifdef _WIN32
+    if (!make_link(scratch.dir / "link.ltx", L"configs\\items\\ammo.ltx"))
+        GTEST_SKIP() << "this system makes no symbolic link";
+#else
     fs::create_symlink("configs/items/ammo.ltx", scratch.dir / "link.ltx");
+#endif
     const bool changes = c.out.find("Changing") != std::string::npos;
 
     const tool_run_t run = run_tool(scratch, c.args);
 
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.out, as_written(c.out));
     EXPECT_EQ(run.err, "");
+#ifdef _WIN32
+    EXPECT_TRUE(is_link(scratch.dir / "link.ltx"));
+    // The runtime may list the link as the file it leads to: it is aside.
+    files_t now = scratch.files();
+    now.erase("link.ltx");
+#else
     EXPECT_TRUE(fs::is_symlink(scratch.dir / "link.ltx"));
     EXPECT_EQ(fs::read_symlink(scratch.dir / "link.ltx"), "configs/items/ammo.ltx");
     // scratch.files() lists regular files only, the link aside.
+    const files_t now = scratch.files();
+#endif
     // A file that does not change gets no backup.
     files_t expected = {{"ammo_adjust.ltx", CONFIG}, {"configs/root.ltx", ROOT}, {"configs/items/ammo.ltx", AMMO_OLD}};
     if (changes) {
         expected["configs/items/ammo.ltx"] = AMMO_NEW;
         expected["configs/items/ammo.ltx.bak"] = AMMO_OLD;
     }
-    EXPECT_EQ(scratch.files(), expected);
+    EXPECT_EQ(now, expected);
 }
 
+#ifdef _WIN32
+INSTANTIATE_TEST_SUITE_P(windows, symlinks, testing::ValuesIn(SYMLINKS),
+                         [](const testing::TestParamInfo<symlink_case_t>& info) { return test_name_of(info.param.name); });
+#else
 INSTANTIATE_TEST_SUITE_P(posix, symlinks, testing::ValuesIn(SYMLINKS),
                          [](const testing::TestParamInfo<symlink_case_t>& info) { return test_name_of(info.param.name); });
 #endif

@@ -2,8 +2,9 @@
 // file operation it makes (the preloaded fault library counts them), at random moments
 // while a large file is written, and interrupted with SIGINT and SIGTERM. After each,
 // every named file holds its old bytes or its complete new bytes, a backup holds the old
-// bytes, and nothing else of the folder has changed. Also: the new file keeps the old
-// file's permission bits.
+// bytes, and nothing else of the folder has changed. On Windows, Ctrl+C pressed twice on
+// the tool's console at chosen steps. Also: the new file keeps the old file's permission
+// bits.
 #include "fault_options.h"
 #include "text_mode.h"
 #include "tool_harness.h"
@@ -328,6 +329,87 @@ TEST(closed_output, stops_the_run_as_an_interruption_does_and_says_so_on_standar
     EXPECT_EQ(scratch.files(), stopped_at(named, "loud.ltx"));
 }
 
+#endif
+
+#ifdef _WIN32
+// Ctrl+C twice on the tool's console (console_interrupter), while a file that another
+// program holds open keeps the run at a chosen step: the second press ends the tool, and
+// each named file is old, or new with its backup beside it, with nothing else new.
+struct console_case_t {
+    const char* name;
+    std::vector<std::string> steps;     // console_interrupter's, before the tool's command
+    std::vector<std::string> read_only; // files made read-only before the run
+    std::vector<std::string> rewritten; // the named files that end new, with their backups
+    std::vector<std::string> held;      // the named files that end old beside their backups:
+                                        // no name of a file held open can be removed
+};
+
+// A third file that takes long enough to render for the holder to take the one before.
+const named_t LARGE = {"c.ltx", "[ammo_c]\nk_hit = 2\n" + padding(150000),
+                       "[ammo_c]\nk_hit = 3.0000\nold_k_hit       = 2.0000\n" + padding(150000)};
+
+const std::vector<std::string> WAITING_FOR_B = {"hold=b.ltx", "start", "seen=a.ltx.tmp*", "ctrl-c", "ctrl-c"};
+
+const console_case_t CONSOLE_CASES[] = {
+    {"while the second file waits to be let go the first one's backup and temporary file go", WAITING_FOR_B, {}, {}, {}},
+    {"a read only file's backup goes and the file stays read only", WAITING_FOR_B, {"a.ltx"}, {}, {}},
+    {"while the second file waits to be put in place the first stays new and the third loses its backup",
+     {"start", "seen=b.ltx.tmp*", "hold=b.ltx", "gone=a.ltx.tmp*", "ctrl-c", "ctrl-c"}, {}, {"a.ltx"}, {"b.ltx"}},
+};
+
+// The folder with each named file's bytes told by name ("old c.ltx"), so that a failure
+// shows no large file.
+files_t told(const files_t& files, const std::vector<named_t>& named) {
+    files_t shown;
+    for (const auto& [name, bytes] : files) {
+        shown[name] = bytes;
+        for (const named_t& file : named) {
+            if (bytes == file.old_bytes) shown[name] = "old " + file.name;
+            if (bytes == file.new_bytes) shown[name] = "new " + file.name;
+        }
+    }
+    return shown;
+}
+
+void PrintTo(const console_case_t& c, std::ostream* os) { *os << c.name; }
+
+class ctrl_c_twice : public testing::TestWithParam<console_case_t> {};
+
+TEST_P(ctrl_c_twice, ends_the_tool_leaving_no_temporary_file_and_no_backup_of_an_unchanged_file) {
+    namespace fs = std::filesystem;
+    const console_case_t& c = GetParam();
+    const std::vector<named_t> named = {NAMED[0], NAMED[1], LARGE};
+    scratch_t scratch;
+    for (const auto& [name, bytes] : folder_before(named)) scratch.write(name, bytes);
+    for (const std::string& name : c.read_only) fs::permissions(scratch.dir / name, fs::perms(0444));
+    std::vector<std::string> args = c.steps;
+    args.push_back("--");
+    args.push_back("ammo_adjust.exe");
+    for (const named_t& file : named) args.push_back(file.name);
+
+    const tool_run_t run = run_program(scratch, AMMO_INTERRUPTER_PATH, args, {}, "console_interrupter");
+
+    EXPECT_EQ(run.status, 130) << run.out << run.err; // ended by Ctrl+C
+    EXPECT_EQ(run.err, "");
+    files_t expected = folder_before(named);
+    for (const named_t& file : named) {
+        for (const std::string& name : c.rewritten)
+            if (file.name == name) {
+                expected[name] = file.new_bytes;
+                expected[name + ".bak"] = file.old_bytes;
+            }
+        for (const std::string& name : c.held)
+            if (file.name == name) expected[name + ".bak"] = file.old_bytes;
+    }
+    EXPECT_EQ(told(scratch.files(), named), told(expected, named));
+    for (const std::string& name : c.read_only) {
+        EXPECT_EQ(fs::status(scratch.dir / name).permissions() & fs::perms::owner_write, fs::perms::none) << name;
+        fs::permissions(scratch.dir / name, fs::perms::owner_write, fs::perm_options::add);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(windows, ctrl_c_twice, testing::ValuesIn(CONSOLE_CASES),
+                         [](const testing::TestParamInfo<console_case_t>& info) { return test_name_of(info.param.name); });
 #endif
 
 TEST(permissions, of_the_old_file_are_those_of_the_new_one_and_of_the_backup) {

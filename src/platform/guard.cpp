@@ -4,12 +4,14 @@
 #include "plat_interrupts.h"
 
 #include <cerrno>
-#include <csignal>
 #include <unordered_map>
 
 namespace {
 
-volatile std::sig_atomic_t interruption_noted = 0;
+// Set by the first interruption. Atomic, and free of locks for a signal handler: on
+// Windows each console event comes on a thread of its own, so that two may come at once.
+std::atomic<int> interruption_noted{0};
+static_assert(std::atomic<int>::is_always_lock_free);
 
 // The registry: a list for the handler, newest first, which each change leaves whole
 // with a single store, so that a handler coming between two stores finds it whole; and
@@ -70,14 +72,10 @@ void forget_made(made_file_t* made) {
     errno = saved;
 }
 
-bool noted_again() {
-    if (interruption_noted) return true;
-    interruption_noted = 1;
-    return false;
-}
+bool noted_again() { return interruption_noted.exchange(1) != 0; }
 
 void remove_unfinished() {
     for (const made_file_t* made = made_files.load(); made; made = made->next.load()) remove_unfinished(*made);
 }
 
-bool plat_interrupted() { return interruption_noted != 0; }
+bool plat_interrupted() { return interruption_noted.load() != 0; }

@@ -25,7 +25,9 @@ void plat_stdout_as_bytes();
 // removed, and every backup of plat_make_backup not yet removed whose file is not yet
 // replaced. Each registers itself as it is made, its names prepared then, since a signal
 // handler may not allocate; the handler walks that registry with async-signal-safe calls
-// only. Closing the console window gives the process a few seconds to return from main.
+// only. On Windows it runs on a thread of its own once the main thread is suspended, and
+// takes no lock that thread may hold: the names are the system's own, for its own calls.
+// Closing the console window gives the process a few seconds to return from main.
 // A write to a closed pipe fails with EPIPE instead of ending the process.
 void plat_catch_interrupts();
 

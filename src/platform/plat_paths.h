@@ -96,5 +96,6 @@ std::vector<std::string> plat_config_folders();
 // itself when it names no link, or nothing. A relative link is read against the link's
 // folder: "cfg/a.ltx" linking to "../real/a.ltx" gives "cfg/../real/a.ltx". Links in the
 // folders above are left as they are; they lead to the same folder entries. On Windows
-// a file that is a link gives the full path of the file it leads to.
+// a file that is a symbolic link gives the full path of the file it leads to; a reparse
+// point of another kind (a compressed, deduplicated or cloud file) is no link.
 std::string plat_link_target(const char* path);

@@ -36,7 +36,8 @@ int sys_replace_file(const char* temp, const char* path, const char* backup);
 std::string sys_entry_ignoring_case(const std::string& folder, const std::string& name);
 
 // The names that a second interruption removes, in the form the system's calls take:
-// UTF-16 on Windows, the bytes themselves elsewhere. Made outside any signal handler.
+// on Windows the system's own form of the full path in UTF-16 ("\??\C:\cfg\a.ltx.bak",
+// windows_native.cpp), the bytes themselves elsewhere. Made outside any signal handler.
 #ifdef _WIN32
 using native_char_t = wchar_t;
 #else
@@ -45,7 +46,9 @@ using native_char_t = char;
 using native_name_t = std::basic_string<native_char_t>;
 native_name_t sys_native_name(const std::string& name);
 
-// For the handler of a second interruption: async-signal-safe, with no allocation.
+// For the handler of a second interruption: async-signal-safe, with no allocation; on
+// Windows, where it runs on a thread of its own while the main thread is suspended, with
+// no lock of the process either. A name is its own: a link at its end is not followed.
 // The files in memory die with the process, and may be halfway through a change when the
 // interruption comes: there these leave them alone.
 bool sys_native_exists(const native_char_t* name);

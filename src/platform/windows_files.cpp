@@ -14,6 +14,13 @@ namespace {
 
 bool identify(const char* path, plat_file_id_t* id) { return identify_wide(plat_wide_path(path).c_str(), id); }
 
+// Removes `name` if it still is the file `id` names.
+void remove_if_made(const wchar_t* name, const plat_file_id_t& id) {
+    plat_file_id_t now;
+    if (!identify_wide(name, &now) || now.device != id.device || now.index != id.index) return;
+    delete_name(name);
+}
+
 // Whether a failed hard link means that the file system has none.
 bool means_no_links(DWORD error) {
     return error == ERROR_NOT_SUPPORTED || error == ERROR_INVALID_FUNCTION ||
@@ -82,10 +89,10 @@ int plat_copy_new(const char* path, const char* backup, plat_file_id_t* id) {
 
 void sys_remove_made(const char* name, const plat_file_id_t& id) {
     const std::wstring wide = plat_wide_path(name);
-    sys_native_remove_if_made(wide.c_str(), id);
+    remove_if_made(wide.c_str(), id);
     for (int tries = 1; tries < HELD_TRIES && held(wide.c_str()); ++tries) {
         Sleep(HELD_PAUSE_MS);
-        sys_native_remove_if_made(wide.c_str(), id);
+        remove_if_made(wide.c_str(), id);
     }
 }
 
@@ -170,16 +177,3 @@ int sys_replace_file(const char* temp, const char* path, const char* backup) {
 }
 
 int plat_sync_folder(const char*) { return 0; }
-
-native_name_t sys_native_name(const std::string& name) { return plat_wide_path(name.c_str()); }
-
-bool sys_native_exists(const wchar_t* name) { return GetFileAttributesW(name) != INVALID_FILE_ATTRIBUTES; }
-
-void sys_native_remove(const wchar_t* name) { DeleteFileW(name); }
-
-// plat_remove_made for a name already in the form of the wide API, with no allocation.
-void sys_native_remove_if_made(const wchar_t* name, const plat_file_id_t& id) {
-    plat_file_id_t now;
-    if (!identify_wide(name, &now) || now.device != id.device || now.index != id.index) return;
-    delete_name(name);
-}

@@ -16,10 +16,21 @@ namespace {
 // The main thread, stopped by a second interruption while the handler's thread cleans up.
 HANDLE main_thread = nullptr;
 
+// Stops the main thread where it is. SuspendThread only asks; reading the thread's
+// registers waits until it is stopped.
+void stop_main_thread() {
+    if (!main_thread || SuspendThread(main_thread) == static_cast<DWORD>(-1)) return;
+    CONTEXT registers{};
+    registers.ContextFlags = CONTEXT_CONTROL;
+    GetThreadContext(main_thread, &registers);
+}
+
+// Runs on a thread of its own for each event. The second one ends the process, once what
+// is not in place is gone: with the main thread stopped, perhaps holding a lock of the
+// heap or of the process, so with the system's own calls alone (windows_native.cpp).
 BOOL WINAPI note_interruption(DWORD event) {
     if (noted_again()) {
-        // The second one ends the process, once what is not in place is gone.
-        if (main_thread) SuspendThread(main_thread);
+        stop_main_thread();
         remove_unfinished();
         TerminateProcess(GetCurrentProcess(), STATUS_CONTROL_C_EXIT);
         return TRUE;

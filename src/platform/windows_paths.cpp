@@ -137,6 +137,15 @@ std::string plat_link_target(const char* path) {
     if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT) ||
         (attributes & FILE_ATTRIBUTE_DIRECTORY))
         return path;
+    // Other reparse points (compressed, deduplicated or cloud files) are files themselves.
+    const HANDLE name = CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (name == INVALID_HANDLE_VALUE) return path;
+    FILE_ATTRIBUTE_TAG_INFO tag{};
+    const bool link = GetFileInformationByHandleEx(name, FileAttributeTagInfo, &tag, sizeof tag) &&
+                      tag.ReparseTag == IO_REPARSE_TAG_SYMLINK;
+    CloseHandle(name);
+    if (!link) return path;
     const HANDLE file = CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (file == INVALID_HANDLE_VALUE) return path;
