@@ -171,7 +171,7 @@ TEST(plat_link_target, on_windows_gives_the_full_path_of_the_file_that_a_symboli
         const std::string target = plat_link_target(link);
         EXPECT_TRUE(fs::path(target).is_absolute()) << target;
         EXPECT_NE(target.rfind("\\\\?\\", 0), 0u) << target; // in the form a user writes
-        EXPECT_EQ(plat_file_identity(target.c_str()), plat_file_identity("real/a.ltx"));
+        EXPECT_TRUE(plat_same_file(plat_file_identity(target.c_str()), plat_file_identity("real/a.ltx")));
     }
     EXPECT_EQ(plat_link_target("dangling.ltx"), "dangling.ltx"); // no file to give
     EXPECT_EQ(plat_link_target("none.ltx"), "none.ltx");
