@@ -134,7 +134,10 @@ tool_run_t run_program(const scratch_t& scratch, const fs::path& program,
     std::vector<std::string> words = split_words(std::getenv("AMMO_TOOL_WRAPPER"));
     const std::string tool = program.string();
     const bool wrapped = !words.empty();
-    words.push_back(wrapped ? tool : argv0);
+    // A wrapper gets the tool's full path, or the path a test starts it by, so that the
+    // tool sees the argv[0] it sees without one.
+    const bool by_path = argv0.find('/') != std::string::npos;
+    words.push_back(wrapped && !by_path ? tool : argv0);
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(word.data());

@@ -57,7 +57,8 @@ bool can_run_as();
 // where needed, as a user's console passes them; there options other than the defaults
 // fail the test. On POSIX systems, when the environment
 // variable AMMO_TOOL_WRAPPER is set (for example to "valgrind -q --error-exitcode=99"),
-// its words run first, with the tool's path after them.
+// its words run first, with the tool's full path after them, or the path `argv0` when it
+// has a folder.
 tool_run_t run_tool(const scratch_t& scratch, const std::vector<std::string>& args,
                     const run_options_t& options = {}, const std::string& argv0 = "ammo_adjust");
 
