@@ -126,15 +126,20 @@ struct load_case_t {
     std::string err;
 };
 
-void check_load(const load_case_t& c) {
-    SCOPED_TRACE(c.what);
-    scratch_dir_t dir;
+// Writes the case's files into `dir`; a name that ends in '/' is a folder.
+void write_case_files(const scratch_dir_t& dir, const load_case_t& c) {
     for (const auto& [name, bytes] : c.files) {
         if (name.back() == '/')
             std::filesystem::create_directories(dir.file(name));
         else
             write_file(dir.file(name), bytes);
     }
+}
+
+void check_load(const load_case_t& c) {
+    SCOPED_TRACE(c.what);
+    scratch_dir_t dir;
+    write_case_files(dir, c);
     ltx_data_t data;
     ltx_init_data(&data);
     const loaded_t got = load(&data, dir.file("main.ltx"));
@@ -542,12 +547,7 @@ TEST(LtxLoad, RecordsWhereEachFileWasOpenedAndIncludedAndTheFilesThatWereNot) {
     for (const load_case_t& c : cases) {
         SCOPED_TRACE(c.what);
         scratch_dir_t dir;
-        for (const auto& [name, bytes] : c.files) {
-            if (name.back() == '/')
-                std::filesystem::create_directories(dir.file(name));
-            else
-                write_file(dir.file(name), bytes);
-        }
+        write_case_files(dir, c);
         ltx_data_t data;
         ltx_init_data(&data);
         const loaded_t got = load(&data, dir.file("main.ltx"));
