@@ -410,18 +410,25 @@ int ltx_load_file(ltx_data_t* data, const char* path) {
     return load_file(data, path, path, {nullptr, 0}, chain);
 }
 
+namespace {
+
+// Whether `file` is the file of `identity`; its record's identity is made only for files
+// whose text is equal.
+bool is_file(const ltx_file_t* file, const plat_identity_t& identity) {
+    return identity.text == file->identity && plat_same_file(identity, {file->identity, file->opened});
+}
+
+} // namespace
+
 int ltx_holds_file(const ltx_data_t* data, const char* path) {
     const plat_identity_t identity = plat_file_identity(path);
     for (const ltx_file_t* file = data->files; file; file = file->next)
-        if (!file->missing && identity.text == file->identity &&
-            plat_same_file(identity, {file->identity, file->opened}))
-            return 1;
+        if (!file->missing && is_file(file, identity)) return 1;
     return 0;
 }
 
 int ltx_same_file(const ltx_file_t* a, const ltx_file_t* b) {
-    if (std::strcmp(a->identity, b->identity) != 0) return 0;
-    return plat_same_file({a->identity, a->opened}, {b->identity, b->opened}) ? 1 : 0;
+    return is_file(b, {a->identity, a->opened}) ? 1 : 0;
 }
 
 void ltx_open_reader(ltx_reader_t* reader, FILE* file) {

@@ -4,8 +4,8 @@
 #include "platform.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
-#include <string_view>
 #include <utility>
 
 std::string get_fname(const char* path) { return plat_split_path(path).fname; }
@@ -49,21 +49,34 @@ config_t find_config(const std::string& argv0, const std::string& named) {
     return {places.front(), places};
 }
 
+namespace {
+
+// Distinct files, each by its identity with the index of its first name: one identity's
+// text can stand for several files on Windows (plat_same_file).
+using file_set_t = std::multimap<std::string, std::pair<plat_identity_t, size_t>>;
+
+// The index of the file of `identity` in `seen`, after adding it there with `index` when
+// it is not there yet.
+size_t first_index(file_set_t& seen, plat_identity_t identity, size_t index) {
+    const auto [from, to] = seen.equal_range(identity.text);
+    const auto same =
+        std::find_if(from, to, [&](const auto& kept) { return plat_same_file(kept.second.first, identity); });
+    if (same != to) return same->second.second;
+    std::string text = identity.text;
+    seen.emplace(std::move(text), std::make_pair(std::move(identity), index));
+    return index;
+}
+
+plat_identity_t identity_of(const ltx_file_t* file) { return {file->identity, file->opened}; }
+
+} // namespace
+
 bool names_a_file_twice(const std::vector<std::string>& files, messages_t& messages) {
-    // The identity of each file named so far, by its text -> the index of its name; one
-    // text can stand for several files on Windows (plat_same_file).
-    std::multimap<std::string, std::pair<plat_identity_t, size_t>> first;
+    file_set_t named;
     for (size_t i = 0; i < files.size(); ++i) {
-        plat_identity_t identity = plat_file_identity(files[i].c_str());
-        const auto [from, to] = first.equal_range(identity.text);
-        const auto same = std::find_if(from, to, [&](const auto& named) { return plat_same_file(named.second.first, identity); });
-        if (same == to) {
-            std::string text = identity.text;
-            first.emplace(std::move(text), std::make_pair(std::move(identity), i));
-            continue;
-        }
-        sayf(messages, "ERROR: '%s' and '%s' are the same file\n", files[same->second.second].c_str(),
-             files[i].c_str());
+        const size_t first = first_index(named, plat_file_identity(files[i].c_str()), i);
+        if (first == i) continue;
+        sayf(messages, "ERROR: '%s' and '%s' are the same file\n", files[first].c_str(), files[i].c_str());
         return true;
     }
     return false;
@@ -71,26 +84,11 @@ bool names_a_file_twice(const std::vector<std::string>& files, messages_t& messa
 
 std::string loaded_path(const ltx_file_t* file) { return file->opened; }
 
-namespace {
-
-// The records of distinct files, by their identity: a text can stand for several files on
-// Windows (ltx_same_file).
-using file_set_t = std::multimap<std::string_view, const ltx_file_t*>;
-
-// Adds `file` to `seen`; false when a record of its file is there already.
-bool insert_file(file_set_t& seen, const ltx_file_t* file) {
-    const auto [from, to] = seen.equal_range(file->identity);
-    if (std::any_of(from, to, [&](const auto& kept) { return ltx_same_file(kept.second, file) != 0; }))
-        return false;
-    seen.emplace(file->identity, file);
-    return true;
-}
-
-} // namespace
-
 std::vector<std::string> files_loaded_after(const ltx_data_t* data, const ltx_file_t* before) {
-    file_set_t seen; // the files opened up to `before`, then those taken
-    for (const ltx_file_t* file = before; file; file = file->next) insert_file(seen, file);
+    // The files opened up to `before`, with no index of their own, then those taken, each
+    // by its place in `paths`.
+    file_set_t seen;
+    for (const ltx_file_t* file = before; file; file = file->next) first_index(seen, identity_of(file), SIZE_MAX);
     std::vector<const ltx_file_t*> opened; // latest first, as the records are kept
     // A file that could not be opened has a record too, and is no file of the tree.
     for (const ltx_file_t* file = data->files; file != before; file = file->next)
@@ -98,6 +96,6 @@ std::vector<std::string> files_loaded_after(const ltx_data_t* data, const ltx_fi
     std::reverse(opened.begin(), opened.end());
     std::vector<std::string> paths;
     for (const ltx_file_t* file : opened)
-        if (insert_file(seen, file)) paths.push_back(loaded_path(file));
+        if (first_index(seen, identity_of(file), paths.size()) == paths.size()) paths.push_back(loaded_path(file));
     return paths;
 }
