@@ -105,13 +105,13 @@ HANDLE open_for_removal(const wchar_t* name) {
 
 // Whether the open file is the one `id` names, as identify_wide tells it.
 bool is_file(HANDLE file, const plat_file_id_t& id) {
+    unsigned long long index = 0;
+    if (!nt_file_index(file, &index)) return false;
     nt_io_t io{};
-    LARGE_INTEGER index{};
-    if (NtQueryInformationFile(file, &io, &index, sizeof index, NT_INTERNAL_INFO) < 0) return false;
     nt_volume_t volume{};
     const LONG status = NtQueryVolumeInformationFile(file, &io, &volume, sizeof volume, NT_VOLUME_INFO);
     if (status < 0 && status != NT_BUFFER_OVERFLOW) return false; // a long label: the serial is there
-    return volume.serial == id.device && static_cast<unsigned long long>(index.QuadPart) == id.index;
+    return volume.serial == id.device && index == id.index;
 }
 
 // Removes the name of the open file once it is closed, and closes it. A read-only file
@@ -140,6 +140,14 @@ void remove_and_close(HANDLE file) {
 }
 
 } // namespace
+
+bool nt_file_index(HANDLE file, unsigned long long* index) {
+    nt_io_t io{};
+    LARGE_INTEGER internal{};
+    if (NtQueryInformationFile(file, &io, &internal, sizeof internal, NT_INTERNAL_INFO) < 0) return false;
+    *index = static_cast<unsigned long long>(internal.QuadPart);
+    return true;
+}
 
 native_name_t sys_native_name(const std::string& name) {
     const std::wstring wide = plat_wide_path(name.c_str());

@@ -3,8 +3,6 @@
 #include "plat_paths.h"
 #include "windows_system.h"
 
-#include <winternl.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,20 +17,12 @@ char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c -
 
 bool is_separator(char c) { return c == '\\' || c == '/'; }
 
-// The file index of the open `file`, asked for alone: GetFileInformationByHandle gives it
-// with the volume's serial number, which costs more than the rest (Wine walks the path up
-// to its root for it). Through it where the system does not answer the question alone.
+// The file index of the open `file`, asked for alone (nt_file_index):
+// GetFileInformationByHandle gives it with the volume's serial number, which costs more
+// than the rest (Wine walks the path up to its root for it). Through it where the system
+// does not answer the question alone.
 bool index_of(HANDLE file, unsigned long long* index) {
-    struct internal_information_t { // FILE_INTERNAL_INFORMATION
-        LARGE_INTEGER index;
-    };
-    const auto internal_information = static_cast<FILE_INFORMATION_CLASS>(6); // FileInternalInformation
-    IO_STATUS_BLOCK status;
-    internal_information_t internal;
-    if (NtQueryInformationFile(file, &status, &internal, sizeof internal, internal_information) >= 0) {
-        *index = static_cast<unsigned long long>(internal.index.QuadPart);
-        return true;
-    }
+    if (nt_file_index(file, index)) return true;
     BY_HANDLE_FILE_INFORMATION info;
     if (!GetFileInformationByHandle(file, &info)) return false;
     *index = (static_cast<unsigned long long>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;

@@ -44,6 +44,10 @@ void set_attributes(HANDLE file, DWORD attributes);
 // error of the removal.
 DWORD delete_name(const wchar_t* name);
 
+// The file index of the open `file`, from the system's own call alone, with no allocation
+// and no lock (windows_native.cpp); false where the system does not answer it.
+bool nt_file_index(HANDLE file, unsigned long long* index);
+
 // Gives standard output a buffer when it is a device but not a console (NUL), as a file
 // has one (windows_output.cpp). Call before the first write, when it is no console.
 void buffer_stdout_device();
